@@ -1,0 +1,79 @@
+// The console dialogue: printing with the fit and wrap rules, print zones, questions and their
+// replies, colours, key waits and the fatal error report, over an 80x25 screen model.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/display.h"
+#include "console/keyboard.h"
+#include "console/screen.h"
+
+namespace nocturne {
+
+// The location the fatal report names: a fixed address for each operation that can fail.
+struct FailSite {
+  std::uint16_t segment;
+  std::uint16_t offset;
+};
+inline constexpr FailSite kReadReplySite{0x0001, 0x01A4};
+inline constexpr FailSite kOpenForWritingSite{0x0002, 0x0112};
+inline constexpr FailSite kOpenForAppendingSite{0x0002, 0x0168};
+inline constexpr FailSite kWriteSite{0x0002, 0x01C6};
+inline constexpr FailSite kCloseSite{0x0002, 0x0224};
+
+inline constexpr std::string_view kModuleName = "NOCTURNE";
+
+class Console {
+ public:
+  // interactive: standard input and standard output are both terminals. Only then do the break
+  // and the fatal report wait for "Hit any key to return to system".
+  Console(Keyboard& keyboard, Display& display, bool interactive);
+
+  void printText(std::string_view text);
+  void printLine(std::string_view text = {});
+  void printNumber(float value);
+  void nextZone();
+
+  float askNumber(std::string_view prompt);
+  std::string askText(std::string_view prompt);
+
+  void clearScreen();
+  void setColour(int colour);
+  void waitKey();
+
+  // The fatal report; ends the program with status 1 (ProgramExit). The caller closes its
+  // open file first.
+  [[noreturn]] void stopWithError(std::string_view message, FailSite site);
+
+  const Screen& screen() const { return screen_; }
+  Screen& screen() { return screen_; }
+  int colour() const { return colour_; }
+  // Shows the screen as it stands (the entry point calls this once at the end).
+  void present() { display_.present(screen_); }
+
+ private:
+  void putChar(std::uint8_t ch);
+  void printItem(std::string_view text);
+  void lineBreak();
+  void scroll();
+  void writeChars(std::string_view text);
+  std::string readReply();
+  std::string editReply();
+  void hitAnyKey();
+  [[noreturn]] void breakOut(std::string_view partialReply);
+
+  Keyboard& keyboard_;
+  Display& display_;
+  bool interactive_;
+  Screen screen_;
+  int colour_ = kDefaultColour;
+};
+
+// The letters a-z to A-Z; every other character unchanged.
+std::string upperCase(std::string_view text);
+// Without its trailing blanks (code 32 only).
+std::string trimRight(std::string_view text);
+
+}  // namespace nocturne

@@ -1,0 +1,85 @@
+#include "console/cp437.h"
+
+#include <array>
+
+namespace nocturne::cp437 {
+namespace {
+
+constexpr char32_t kLow[] = U" ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼";
+constexpr char32_t kHigh[] =
+    U"ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐"
+    U"└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0";
+static_assert(sizeof(kLow) / sizeof(char32_t) == 33);
+static_assert(sizeof(kHigh) / sizeof(char32_t) == 129);
+
+}  // namespace
+
+char32_t toUnicode(std::uint8_t byte) {
+  if (byte < 32) return kLow[byte];
+  if (byte == 127) return U'⌂';
+  if (byte < 128) return byte;
+  return kHigh[byte - 128];
+}
+
+std::optional<std::uint8_t> fromUnicode(char32_t codePoint) {
+  if (codePoint >= 32 && codePoint < 127) return static_cast<std::uint8_t>(codePoint);
+  for (int i = 0; i < 128; ++i) {
+    if (kHigh[i] == codePoint) return static_cast<std::uint8_t>(128 + i);
+  }
+  return std::nullopt;
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+std::string toUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) appendUtf8(out, toUnicode(static_cast<std::uint8_t>(c)));
+  return out;
+}
+
+Utf8Step decodeUtf8(std::string_view bytes) {
+  if (bytes.empty()) return {Utf8Status::incomplete, 0, 0};
+  const auto first = static_cast<std::uint8_t>(bytes[0]);
+  if (first < 0x80) return {Utf8Status::ok, first, 1};
+  std::size_t length;
+  char32_t value;
+  char32_t minimum;
+  if (first >= 0xC2 && first <= 0xDF) {
+    length = 2, value = first & 0x1F, minimum = 0x80;
+  } else if (first >= 0xE0 && first <= 0xEF) {
+    length = 3, value = first & 0x0F, minimum = 0x800;
+  } else if (first >= 0xF0 && first <= 0xF4) {
+    length = 4, value = first & 0x07, minimum = 0x10000;
+  } else {
+    return {Utf8Status::invalid, 0, 1};
+  }
+  for (std::size_t i = 1; i < length; ++i) {
+    if (i >= bytes.size()) return {Utf8Status::incomplete, 0, 0};
+    const auto next = static_cast<std::uint8_t>(bytes[i]);
+    if ((next & 0xC0) != 0x80) return {Utf8Status::invalid, 0, 1};
+    value = (value << 6) | (next & 0x3F);
+  }
+  if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+    return {Utf8Status::invalid, 0, 1};
+  }
+  return {Utf8Status::ok, value, length};
+}
+
+}  // namespace nocturne::cp437

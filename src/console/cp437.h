@@ -1,0 +1,35 @@
+// Code page 437, the console's character set, and its mapping to Unicode and UTF-8.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace nocturne::cp437 {
+
+// The Unicode character a byte is shown as: byte 0 as a blank, bytes 1-31 and 127 as their
+// glyphs (smileys, arrows, the house), never as control characters.
+char32_t toUnicode(std::uint8_t byte);
+
+// The byte for a Unicode character among the printable ones (32-126 and 128-255); nothing for
+// a character the code page lacks and for the glyphs of the control bytes.
+std::optional<std::uint8_t> fromUnicode(char32_t codePoint);
+
+void appendUtf8(std::string& out, char32_t codePoint);
+
+// Each byte of a code page 437 text as its Unicode character, in UTF-8.
+std::string toUtf8(std::string_view text);
+
+// One step of UTF-8 decoding. Invalid: the first byte cannot start a character or the
+// sequence is malformed; length is then 1. Incomplete: a valid start cut off by the end.
+enum class Utf8Status { ok, invalid, incomplete };
+struct Utf8Step {
+  Utf8Status status;
+  char32_t codePoint;
+  std::size_t length;
+};
+Utf8Step decodeUtf8(std::string_view bytes);
+
+}  // namespace nocturne::cp437

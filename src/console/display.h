@@ -1,0 +1,35 @@
+// What the console tells the device that shows it. The console keeps the screen model itself;
+// a display either draws that model (the terminal) or writes a running transcript of what was
+// printed (redirected output). Every call has an empty default, so each display takes only the
+// events it needs.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "console/screen.h"
+
+namespace nocturne {
+
+class Display {
+ public:
+  virtual ~Display() = default;
+
+  // A character was printed into a cell (prompts, menus, messages; not the echo of a reply).
+  virtual void written(std::uint8_t /*ch*/) {}
+  // The console made a line break: an explicit one, one before an item that did not fit, or
+  // one before a character written in the past-the-end state.
+  virtual void lineBreak() {}
+  virtual void cleared() {}
+  // Rows 1-24 scrolled up by one row (on a line break or while a long reply is typed).
+  virtual void scrolled() {}
+  // A reply is complete, as it stands on the screen: code page 437 text with '\n' where it
+  // wraps at column 80. For a reply cut off by the break key, called before "*Break*" is printed.
+  virtual void replyEntered(std::string_view /*shown*/) {}
+  virtual void beep() {}
+  virtual void insertMode(bool /*on*/) {}
+  // Called before every key or reply is read, and once at the end: show the screen as it is.
+  virtual void present(const Screen& /*screen*/) {}
+};
+
+}  // namespace nocturne

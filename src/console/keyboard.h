@@ -1,0 +1,59 @@
+// Where the console's keys and replies come from: the real keyboard in raw mode, a script of
+// keys in tests, or a redirected input stream that delivers each reply as a whole line.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace nocturne {
+
+enum class KeyCode {
+  character,  // a printable code page 437 character, in Key::ch
+  refused,    // a printable character the code page lacks: refused with a beep
+  enter,
+  backspace,
+  del,
+  tab,
+  escape,
+  left,
+  right,
+  up,
+  down,
+  home,
+  end,
+  insert,
+  ctrlLeft,
+  ctrlRight,
+  ctrlEnd,
+  breakKey,  // Ctrl+C, Ctrl+Break
+  function,  // F1-F12 and the like: a key press that edits nothing
+  alt,       // an Alt-letter combination
+  other,     // any other key or unknown sequence: a key press that edits nothing
+  endOfInput,
+};
+
+struct Key {
+  KeyCode code = KeyCode::other;
+  std::uint8_t ch = 0;
+  friend bool operator==(const Key&, const Key&) = default;
+};
+
+class Keyboard {
+ public:
+  virtual ~Keyboard() = default;
+
+  // The next key press; endOfInput when there will be none.
+  virtual Key readKey() = 0;
+
+  // True for sources that deliver whole replies (redirected input): the console then calls
+  // readLine instead of editing a reply key by key.
+  virtual bool deliversLines() const { return false; }
+  // The next reply as code page 437 text, at most 255 characters; nothing at the end of input.
+  virtual std::optional<std::string> readLine() { return std::nullopt; }
+
+  // Before "Hit any key to return to system": a short pause, then drop keys typed ahead.
+  virtual void pauseAndDiscardTypeahead() {}
+};
+
+}  // namespace nocturne

@@ -1,0 +1,27 @@
+// The whole run: the creation steps in order, each confirmed, then the derangement default,
+// the chooser for clan 11, the sheet and the save offer.
+#pragma once
+
+#include <string>
+
+#include "console/console.h"
+#include "console/random_source.h"
+#include "flow/character.h"
+
+namespace nocturne {
+
+class CreationFlow {
+ public:
+  explicit CreationFlow(Console& console) : console_(console) {}
+  void run();
+
+  const Character& character() const { return character_; }
+
+ private:
+  Console& console_;
+  RandomSource random_;
+  Character character_;
+  std::string answer_;
+};
+
+}  // namespace nocturne

@@ -1,0 +1,63 @@
+#include "steps/identity.h"
+
+#include <array>
+#include <string_view>
+
+namespace nocturne {
+namespace {
+
+struct IdentityQuestion {
+  std::string_view prompt;
+  std::string_view label;
+  std::size_t width;
+};
+
+constexpr std::array<IdentityQuestion, 6> kQuestions = {{
+    {"What is the character's name", "Name: ", decltype(Character::name)::width},
+    {"Who is the player", "Player: ", decltype(Character::player)::width},
+    {"What chronicle is the character going to be used for", "Chronicle: ",
+     decltype(Character::chronicle)::width},
+    {"What is the character's Haven", "Haven: ", decltype(Character::haven)::width},
+    {"What is the character's concept", "Concept: ", decltype(Character::characterConcept)::width},
+    {"How old is the character", "Age: ", decltype(Character::age)::width},
+}};
+
+constexpr std::string_view kHint =
+    "If youjust hit enter a line will be put on the character sheet so after it is   printed "
+    "you can write it in.";
+
+// Asks one question into its field; an empty reply becomes a row of underscores for the sheet.
+template <std::size_t N>
+void ask(Console& console, const IdentityQuestion& question, FixedText<N>& field) {
+  field = console.askText(question.prompt);
+  if (field.isAll(' ')) field.fill('_');
+}
+
+template <std::size_t N>
+void review(Console& console, const IdentityQuestion& question, const FixedText<N>& field) {
+  console.printText(question.label);
+  console.printLine(field.view());
+}
+
+// The six fields in question order, so asking and reviewing walk the same table.
+template <typename Visit>
+void eachField(Character& c, Visit visit) {
+  visit(kQuestions[0], c.name);
+  visit(kQuestions[1], c.player);
+  visit(kQuestions[2], c.chronicle);
+  visit(kQuestions[3], c.haven);
+  visit(kQuestions[4], c.characterConcept);
+  visit(kQuestions[5], c.age);
+}
+
+}  // namespace
+
+void askIdentity(Console& console, RandomSource&, Character& character) {
+  console.clearScreen();
+  console.printLine(kHint);
+  eachField(character, [&](const IdentityQuestion& q, auto& field) { ask(console, q, field); });
+  console.clearScreen();
+  eachField(character, [&](const IdentityQuestion& q, auto& field) { review(console, q, field); });
+}
+
+}  // namespace nocturne
