@@ -1,0 +1,31 @@
+// The display for redirected output: a running transcript of what was printed, in UTF-8. Line
+// breaks are "\n", a clear is "\f", a reply appears once when complete; colours, beeps and the
+// cursor write nothing.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "console/display.h"
+
+namespace nocturne {
+
+class TranscriptDisplay : public Display {
+ public:
+  using Sink = std::function<void(std::string_view)>;
+  explicit TranscriptDisplay(Sink sink) : sink_(std::move(sink)) {}
+
+  void written(std::uint8_t ch) override;
+  void lineBreak() override;
+  void cleared() override;
+  void replyEntered(std::string_view shown) override;
+  // Hands what was written since the last call to the sink.
+  void present(const Screen& screen) override;
+
+ private:
+  Sink sink_;
+  std::string pending_;
+};
+
+}  // namespace nocturne
