@@ -1,2 +1,255 @@
 #include "console/console.h"
-// placeholder
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "console/line_editor.h"
+#include "console/number_text.h"
+#include "console/program_exit.h"
+#include "console/reply_conversion.h"
+
+namespace nocturne {
+
+// Where a reply stands on the screen while it is typed: it starts right after "? " and runs on
+// over as many rows as it needs, scrolling the text area when it reaches past row 24.
+class ReplyLayout {
+ public:
+  ReplyLayout(Screen& screen, int colour, std::function<void()> scroll)
+      : screen_(screen),
+        colour_(colour),
+        scroll_(std::move(scroll)),
+        start_((screen.row() - 1) * kColumns + (screen.column() - 1)),
+        startsPastEnd_(screen.pastEnd()) {}
+
+  // Lays the text out from the start and puts the cursor at the editing position.
+  void show(const std::string& text, std::size_t position) {
+    const int length = static_cast<int>(text.size());
+    const int end = start_ + length;  // the cell after the last character
+    // At the end of a reply that fills its last row, the cursor is past the end of that row.
+    const bool pastEnd = static_cast<std::size_t>(length) == position && end % kColumns == 0 &&
+                         (length > 0 || startsPastEnd_);
+    const int cursorCell = start_ + static_cast<int>(position);
+    int cursorRow = pastEnd ? (cursorCell - 1) / kColumns + 1 : cursorCell / kColumns + 1;
+    int lastRow = length > 0 ? (end - 1) / kColumns + 1 : cursorRow;
+    while (std::max(lastRow, cursorRow) > kTextRows) {
+      scroll_();
+      start_ -= kColumns;
+      --lastRow, --cursorRow;
+    }
+    for (int i = 0; i < std::max(length, shown_); ++i) {
+      const int cell = start_ + i;
+      const auto ch = i < length ? static_cast<std::uint8_t>(text[i]) : std::uint8_t{' '};
+      screen_.at(cell / kColumns + 1, cell % kColumns + 1) = {ch,
+                                                              static_cast<std::uint8_t>(colour_)};
+    }
+    shown_ = length;
+    const int column = pastEnd ? kPastEnd : (start_ + static_cast<int>(position)) % kColumns + 1;
+    screen_.moveCursor(cursorRow, column);
+  }
+
+  // The reply as it stands on the screen, with '\n' where it wraps to a new row.
+  std::string shownWithWraps(const std::string& text) const {
+    std::string shown;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const bool rowStart = (start_ + static_cast<int>(i)) % kColumns == 0;
+      if (rowStart && (i > 0 || startsPastEnd_)) shown += '\n';
+      shown += text[i];
+    }
+    return shown;
+  }
+
+ private:
+  Screen& screen_;
+  int colour_;
+  std::function<void()> scroll_;
+  int start_;  // cell index of the first character; a past-the-end start is the next row's
+  bool startsPastEnd_;
+  int shown_ = 0;
+};
+
+Console::Console(Keyboard& keyboard, Display& display, bool interactive)
+    : keyboard_(keyboard), display_(display), interactive_(interactive) {}
+
+void Console::putChar(std::uint8_t ch) {
+  if (screen_.pastEnd()) lineBreak();
+  const int row = screen_.row();
+  const int column = screen_.column();
+  screen_.at(row, column) = {ch, static_cast<std::uint8_t>(colour_)};
+  display_.written(ch);
+  screen_.moveCursor(row, column == kColumns ? kPastEnd : column + 1);
+}
+
+void Console::writeChars(std::string_view text) {
+  for (char c : text) putChar(static_cast<std::uint8_t>(c));
+}
+
+void Console::lineBreak() {
+  display_.lineBreak();
+  if (screen_.row() == kTextRows) {
+    scroll();
+    screen_.moveCursor(kTextRows, 1);
+  } else {
+    screen_.moveCursor(screen_.row() + 1, 1);
+  }
+}
+
+void Console::scroll() {
+  screen_.scrollTextArea();
+  display_.scrolled();
+}
+
+void Console::printItem(std::string_view text) {
+  const auto length = static_cast<int>(text.size());
+  if (screen_.column() != 1 && length > 0 && screen_.column() + length - 1 > kColumns) {
+    lineBreak();
+  }
+  writeChars(text);
+}
+
+void Console::printText(std::string_view text) {
+  printItem(text);
+}
+
+void Console::printLine(std::string_view text) {
+  printItem(text);
+  lineBreak();
+}
+
+void Console::printNumber(float value) {
+  printItem(numberText(value) + ' ');
+}
+
+void Console::nextZone() {
+  constexpr int kZone = 14;
+  const int column = screen_.column() - 1;
+  const int blanks = kZone - column % kZone;
+  if (column + blanks + kZone <= kColumns) {
+    writeChars(std::string(blanks, ' '));
+  } else {
+    lineBreak();
+  }
+}
+
+std::string Console::askText(std::string_view prompt) {
+  for (;;) {
+    writeChars(prompt);
+    writeChars("? ");
+    if (auto text = convertTextReply(readReply())) return *std::move(text);
+    lineBreak();
+    writeChars("Redo from start");
+    lineBreak();
+  }
+}
+
+float Console::askNumber(std::string_view prompt) {
+  for (;;) {
+    writeChars(prompt);
+    writeChars("? ");
+    const NumberReply number = convertNumberReply(readReply());
+    if (number.status == NumberReply::Status::ok) return number.value;
+    lineBreak();
+    if (number.status == NumberReply::Status::overflow) {
+      writeChars("Overflow");
+      lineBreak();
+    }
+    writeChars("Redo from start");
+    lineBreak();
+  }
+}
+
+std::string Console::readReply() {
+  display_.present(screen_);
+  ReplyLayout layout(screen_, colour_, [this] { scroll(); });
+  std::string reply;
+  if (keyboard_.deliversLines()) {
+    std::optional<std::string> line = keyboard_.readLine();
+    if (!line) stopWithError("Input past end of file", kReadReplySite);
+    reply = *std::move(line);
+  } else {
+    LineEditor editor;
+    for (bool done = false; !done;) {
+      const Key key = keyboard_.readKey();
+      if (key.code == KeyCode::endOfInput) stopWithError("Input past end of file", kReadReplySite);
+      const bool wasInserting = editor.insertMode();
+      const LineEditor::Result result = editor.apply(key);
+      if (result.beep) display_.beep();
+      if (editor.insertMode() != wasInserting) display_.insertMode(editor.insertMode());
+      if (result.outcome == LineEditor::Outcome::breakOut) {
+        if (editor.insertMode()) display_.insertMode(false);
+        layout.show(editor.text(), editor.text().size());
+        display_.replyEntered(layout.shownWithWraps(editor.text()));
+        breakOut();
+      }
+      done = result.outcome == LineEditor::Outcome::done;
+      layout.show(editor.text(), done ? editor.text().size() : editor.position());
+      if (!done) display_.present(screen_);
+    }
+    if (editor.insertMode()) display_.insertMode(false);
+    reply = editor.text();
+  }
+  layout.show(reply, reply.size());
+  display_.replyEntered(layout.shownWithWraps(reply));
+  lineBreak();
+  return reply;
+}
+
+void Console::clearScreen() {
+  screen_.clear();
+  display_.cleared();
+}
+
+void Console::setColour(int colour) {
+  colour_ = colour & 0x0F;
+}
+
+void Console::waitKey() {
+  display_.present(screen_);
+  if (keyboard_.readKey().code == KeyCode::endOfInput) throw ProgramExit{0};
+}
+
+void Console::hitAnyKey() {
+  lineBreak();
+  writeChars("Hit any key to return to system");
+  display_.present(screen_);
+  keyboard_.pauseAndDiscardTypeahead();
+  keyboard_.readKey();
+  lineBreak();
+}
+
+void Console::breakOut() {
+  writeChars("*Break*");
+  if (interactive_) hitAnyKey();
+  throw ProgramExit{0};
+}
+
+void Console::stopWithError(std::string_view message, FailSite site) {
+  char address[16];
+  std::snprintf(address, sizeof address, "%04X:%04X", static_cast<unsigned>(site.segment),
+                static_cast<unsigned>(site.offset));
+  std::string module(kModuleName.substr(0, 8));
+  module.resize(8, ' ');
+  lineBreak();
+  writeChars(std::string(message) + " in module " + module + " at address " + address);
+  lineBreak();
+  if (interactive_) hitAnyKey();
+  // A failure must not look like success to a calling script: status 1.
+  throw ProgramExit{1};
+}
+
+std::string upperCase(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
+
+std::string trimRight(std::string_view text) {
+  const auto last = text.find_last_not_of(' ');
+  return std::string(last == std::string_view::npos ? std::string_view{}
+                                                    : text.substr(0, last + 1));
+}
+
+}  // namespace nocturne

@@ -60,9 +60,8 @@ class Console {
   void scroll();
   void writeChars(std::string_view text);
   std::string readReply();
-  std::string editReply();
   void hitAnyKey();
-  [[noreturn]] void breakOut(std::string_view partialReply);
+  [[noreturn]] void breakOut();
 
   Keyboard& keyboard_;
   Display& display_;

@@ -67,6 +67,8 @@ struct Character {
 };
 
 // 13 minus the Generation Background dots; worked out whenever the sheet shows it.
-inline float generation(const Character& character) { return 13 - character.backgroundDots[3]; }
+inline float generation(const Character& character) {
+  return 13 - character.backgroundDots[3];
+}
 
 }  // namespace nocturne

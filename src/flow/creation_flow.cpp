@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "console/program_exit.h"
 #include "flow/confirm_step.h"
 #include "sheet/save_sheet.h"
 #include "sheet/sheet.h"
@@ -19,8 +20,8 @@ namespace nocturne {
 namespace {
 
 constexpr std::array<StepPass, 8> kSteps = {
-    askIdentity,       chooseSexAndClan, chooseNatureAndDemeanor, chooseDisciplines,
-    chooseAttributes,  chooseAbilities,  chooseBackgrounds,       chooseRoad,
+    askIdentity,      chooseSexAndClan, chooseNatureAndDemeanor, chooseDisciplines,
+    chooseAttributes, chooseAbilities,  chooseBackgrounds,       chooseRoad,
 };
 
 constexpr float kMalkavian = 11;
@@ -34,6 +35,26 @@ void CreationFlow::run() {
   if (character_.clanNumber == kMalkavian) chooseDerangement(console_, random_, character_);
   showSheet(console_, character_);
   saveSheet(console_, character_, answer_);
+}
+
+}  // namespace nocturne
+
+namespace nocturne {
+
+int runProgram(Keyboard& keyboard, Display& display, bool interactive) {
+  Console console(keyboard, display, interactive);
+  int status = 0;
+  try {
+    CreationFlow(console).run();
+  } catch (const ProgramExit& exit) {
+    status = exit.status;
+  }
+  try {
+    console.present();
+  } catch (const ProgramExit& exit) {
+    if (status == 0) status = exit.status;
+  }
+  return status;
 }
 
 }  // namespace nocturne

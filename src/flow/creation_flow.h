@@ -25,3 +25,11 @@ class CreationFlow {
 };
 
 }  // namespace nocturne
+
+namespace nocturne {
+
+// The program from start to exit over the given keyboard and display: runs the flow, shows
+// the last screen, and returns the exit status (0, or 1 after the fatal report).
+int runProgram(Keyboard& keyboard, Display& display, bool interactive);
+
+}  // namespace nocturne

@@ -15,8 +15,8 @@ struct IdentityQuestion {
 constexpr std::array<IdentityQuestion, 6> kQuestions = {{
     {"What is the character's name", "Name: ", decltype(Character::name)::width},
     {"Who is the player", "Player: ", decltype(Character::player)::width},
-    {"What chronicle is the character going to be used for", "Chronicle: ",
-     decltype(Character::chronicle)::width},
+    {"What chronicle is the character going to be used for",
+     "Chronicle: ", decltype(Character::chronicle)::width},
     {"What is the character's Haven", "Haven: ", decltype(Character::haven)::width},
     {"What is the character's concept", "Concept: ", decltype(Character::characterConcept)::width},
     {"How old is the character", "Age: ", decltype(Character::age)::width},

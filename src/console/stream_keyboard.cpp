@@ -1,0 +1,108 @@
+#include "console/stream_keyboard.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "console/cp437.h"
+#include "console/line_editor.h"
+
+namespace nocturne {
+namespace {
+
+constexpr std::size_t kChunk = 64 * 1024;
+constexpr std::uint8_t kUnknown = '?';
+
+}  // namespace
+
+bool StreamKeyboard::fill(std::size_t wanted) {
+  while (!ended_ && buffer_.size() - offset_ < wanted) {
+    if (offset_ > 0) {
+      buffer_.erase(0, offset_);
+      offset_ = 0;
+    }
+    const std::size_t old = buffer_.size();
+    buffer_.resize(old + kChunk);
+    const std::size_t got = reader_(buffer_.data() + old, kChunk);
+    buffer_.resize(old + got);
+    if (got == 0) ended_ = true;
+  }
+  return buffer_.size() - offset_ >= wanted;
+}
+
+StreamKeyboard::Item StreamKeyboard::next(std::uint8_t& ch, bool& keep) {
+  if (!fill(1)) return Item::endOfInput;
+  const char first = buffer_[offset_];
+  if (first == '\n' || first == '\r') {
+    ++offset_;
+    if (first == '\r' && fill(1) && buffer_[offset_] == '\n') ++offset_;
+    return Item::lineEnd;
+  }
+  cp437::Utf8Step step = cp437::decodeUtf8(std::string_view(buffer_).substr(offset_));
+  // A character cut by the end of the chunk: read on until it is whole or the input ends.
+  for (std::size_t more = 2; step.status == cp437::Utf8Status::incomplete && more <= 4; ++more) {
+    fill(more);
+    step = cp437::decodeUtf8(std::string_view(buffer_).substr(offset_));
+  }
+  if (step.status != cp437::Utf8Status::ok) {
+    offset_ += 1;
+    ch = kUnknown, keep = true;
+    return Item::character;
+  }
+  offset_ += step.length;
+  const char32_t c = step.codePoint;
+  if (c == '\t') {
+    ch = '\t', keep = true;
+  } else if (c < 32 || c == 127) {
+    ch = 0, keep = false;
+  } else {
+    ch = cp437::fromUnicode(c).value_or(kUnknown), keep = true;
+  }
+  return Item::character;
+}
+
+std::optional<std::string> StreamKeyboard::readLine() {
+  std::string reply;
+  bool any = false;
+  for (;;) {
+    std::uint8_t ch = 0;
+    bool keep = false;
+    switch (next(ch, keep)) {
+      case Item::endOfInput:
+        if (!any) return std::nullopt;
+        return reply;
+      case Item::lineEnd:
+        return reply;
+      case Item::character:
+        any = true;
+        if (keep && reply.size() < kMaxReplyLength) reply += static_cast<char>(ch);
+        break;
+    }
+  }
+}
+
+Key StreamKeyboard::readKey() {
+  std::uint8_t ch = 0;
+  bool keep = false;
+  switch (next(ch, keep)) {
+    case Item::endOfInput:
+      return {KeyCode::endOfInput};
+    case Item::lineEnd:
+      return {KeyCode::enter};
+    case Item::character:
+      break;
+  }
+  return keep ? Key{KeyCode::character, ch} : Key{KeyCode::other};
+}
+
+StreamKeyboard::Reader fileReader(int fd) {
+  return [fd](char* buffer, std::size_t size) -> std::size_t {
+    for (;;) {
+      const ssize_t got = ::read(fd, buffer, size);
+      if (got >= 0) return static_cast<std::size_t>(got);
+      if (errno != EINTR) return 0;
+    }
+  };
+}
+
+}  // namespace nocturne

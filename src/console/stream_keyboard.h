@@ -1,0 +1,41 @@
+// Replies from a redirected input stream: one line per reply, decoded from UTF-8 to code page
+// 437. Reads in chunks and keeps at most one reply, so a line of any length costs no memory.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "console/keyboard.h"
+
+namespace nocturne {
+
+class StreamKeyboard : public Keyboard {
+ public:
+  // Fills the buffer with up to size bytes; 0 at the end of input (or on a read error).
+  using Reader = std::function<std::size_t(char* buffer, std::size_t size)>;
+  explicit StreamKeyboard(Reader reader) : reader_(std::move(reader)) {}
+
+  bool deliversLines() const override { return true; }
+  std::optional<std::string> readLine() override;
+  // One character of the stream (a line terminator is Enter); endOfInput at the end.
+  Key readKey() override;
+
+ private:
+  enum class Item { character, lineEnd, endOfInput };
+  // The next character of the stream as code page 437 (dropped controls are skipped only by
+  // readLine). Returns the kind and, for a character, its byte and whether it is kept.
+  Item next(std::uint8_t& ch, bool& keep);
+  bool fill(std::size_t wanted);
+
+  Reader reader_;
+  std::string buffer_;
+  std::size_t offset_ = 0;
+  bool ended_ = false;
+};
+
+// A reader over a file descriptor, retrying interrupted reads.
+StreamKeyboard::Reader fileReader(int fd);
+
+}  // namespace nocturne
