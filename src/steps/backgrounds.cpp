@@ -1,8 +1,64 @@
 #include "steps/backgrounds.h"
 
-namespace nocturne {
+#include <array>
+#include <string_view>
 
-// Not built yet: the pass leaves the record as it is.
-void chooseBackgrounds(Console&, RandomSource&, Character&) {}
+#include "steps/menu_choice.h"
+#include "steps/point_screens.h"
+
+namespace nocturne {
+namespace {
+
+struct Background {
+  std::string_view menuLabel;   // 13 characters
+  std::string_view storedName;  // 10 characters
+};
+
+constexpr std::array<Background, 10> kBackgrounds = {{
+    {"1  Allies    ", "Allies    "},
+    {"2  Contacts  ", "Contacts  "},
+    {"3  Fame      ", "Fame      "},
+    {"4  generation", "Generation"},
+    {"5  Herd      ", "Herd      "},
+    {"6  Influence ", "Influence "},
+    {"7  Mentor    ", "Mentor    "},
+    {"8  Resources ", "Resources "},
+    {"9  Retainers ", "Retainers "},
+    {"10 Status    ", "Status    "},
+}};
+
+constexpr std::string_view kRandomLine = "0  Random";
+constexpr PointsPrompt kPointsPrompt = {
+    "Which Background would you like to spend 1 of your remaining", "on?"};
+constexpr std::string_view kListHeading = "Backgrounds:";
+constexpr float kPoints = 5;
+
+}  // namespace
+
+void chooseBackgrounds(Console& console, RandomSource& random, Character& character) {
+  character.backgroundDots.fill(0);
+  float pointsLeft = kPoints;
+  for (std::size_t slot = 0; slot < character.backgroundNames.size(); ++slot) {
+    console.clearScreen();
+    for (std::size_t i = 0; i < kBackgrounds.size(); ++i) {
+      printRating(console, kBackgrounds[i].menuLabel, character.backgroundDots[i]);
+      console.printLine();
+    }
+    console.printLine(kRandomLine);
+    printPointsLeft(console, kPointsPrompt, pointsLeft);
+    float pick = console.askNumber("");
+    // The point is spent whatever the answer; an answer outside the menu buys nothing and
+    // leaves the slot's name as an earlier pass left it.
+    pointsLeft -= 1;
+    pick = pickOrRandom(random, pick, static_cast<int>(kBackgrounds.size()));
+    if (const auto index = menuIndex(pick, kBackgrounds.size())) {
+      character.backgroundDots[*index] += 1;
+      character.backgroundNames[slot] = kBackgrounds[*index].storedName;
+    }
+  }
+  console.clearScreen();
+  console.printLine(kListHeading);
+  for (const std::string& name : character.backgroundNames) console.printLine(name);
+}
 
 }  // namespace nocturne

@@ -1,0 +1,40 @@
+#include "steps/point_screens.h"
+
+#include "steps/menu_choice.h"
+
+namespace nocturne {
+
+void printRating(Console& console, std::string_view label, float rating) {
+  console.printText(label);
+  console.printNumber(rating);
+}
+
+void printPointsLeft(Console& console, const PointsPrompt& prompt, float pointsLeft) {
+  console.printText(prompt.before);
+  console.printNumber(pointsLeft);
+  console.printLine(prompt.after);
+}
+
+float askPick(Console& console, RandomSource& random, int choices) {
+  return pickOrRandom(random, console.askNumber(""), choices);
+}
+
+void askRanks(Console& console, const Ranking& ranking, const std::array<float*, 3>& ranks) {
+  console.clearScreen();
+  console.printLine(ranking.groupsLine);
+  for (std::size_t rank = 0; rank < ranks.size(); ++rank)
+    *ranks[rank] = console.askNumber(ranking.questions[rank]);
+}
+
+void allocateRanks(const Ranking& ranking, const std::array<float, 3>& groups,
+                   const std::function<void(std::size_t group, float pool)>& showScreen) {
+  constexpr std::size_t kGroups = 3;
+  for (std::size_t rank = 0; rank < groups.size(); ++rank) {
+    const auto group = menuIndex(groups[rank], kGroups);
+    if (!group) continue;
+    for (int pool = ranking.points[rank]; pool > 0; --pool)
+      showScreen(*group, static_cast<float>(pool));
+  }
+}
+
+}  // namespace nocturne
