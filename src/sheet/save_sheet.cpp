@@ -1,8 +1,77 @@
 #include "sheet/save_sheet.h"
 
-namespace nocturne {
+#include <array>
+#include <string_view>
 
-// Not built yet.
-void saveSheet(Console&, const Character&, std::string&) {}
+#include "console/cp437.h"
+#include "sheet/sheet_layout.h"
+
+namespace nocturne {
+namespace {
+
+constexpr std::string_view kSaveQuestion = "Do you want to save the character to a file? (Y/N)";
+constexpr std::string_view kFolderQuestion =
+    "Where do you want the file to be saved? (default is C:\\WINDOWS\\DESKTOP)";
+constexpr std::string_view kNameQuestion =
+    "What do you want the file to be called? (default is CHAR1)";
+constexpr std::string_view kDefaultFolder = "C:\\windows\\desktop\\";
+constexpr std::string_view kDefaultName = "char1";
+constexpr std::string_view kExtension = ".txt";
+constexpr std::string_view kLineEnd = "\r\n";
+
+// The file is written in two phases: lines 1-18 to a new or emptied file, then the rest
+// appended after reopening it.
+struct Phase {
+  bool append;
+  std::size_t firstLine;  // index into the file lines
+  std::size_t endLine;
+};
+constexpr std::array<Phase, 2> kPhases = {{{false, 0, 18}, {true, 18, 40}}};
+
+std::string phaseBytes(const Character& character, const Phase& phase) {
+  const std::vector<const SheetLine*>& lines = fileLines();
+  std::string bytes;
+  for (std::size_t n = phase.firstLine; n < phase.endLine; ++n) {
+    bytes += lineText(*lines[n], character, SheetStyle::file);
+    bytes += kLineEnd;
+  }
+  return bytes;
+}
+
+void writePhase(Console& console, SheetFileSystem& files, const std::string& path,
+                const std::string& bytes, bool append) {
+  const SheetFileSystem::Opened file =
+      append ? files.openForAppending(path) : files.openForWriting(path);
+  if (file.error != 0)
+    console.stopWithError(fileErrorMessage(file.error),
+                          append ? kOpenForAppendingSite : kOpenForWritingSite);
+  if (const int error = files.write(file.handle, bytes); error != 0) {
+    files.close(file.handle);  // what reached the file stays; the write's cause is reported
+    console.stopWithError(fileErrorMessage(error), kWriteSite);
+  }
+  if (const int error = files.close(file.handle); error != 0)
+    console.stopWithError(fileErrorMessage(error), kCloseSite);
+}
+
+}  // namespace
+
+void saveSheet(Console& console, const Character& character, std::string& answer,
+               SheetFileSystem& files) {
+  answer = console.askText(kSaveQuestion);
+  if (upperCase(answer) != "Y") return;
+  std::string folder = console.askText(kFolderQuestion);
+  std::string name = console.askText(kNameQuestion);
+  if (folder.empty()) folder = kDefaultFolder;
+  if (name.empty()) name = kDefaultName;
+  // Handed to the file system as built; its names are UTF-8.
+  const std::string path = cp437::toUtf8(folder + name + std::string(kExtension));
+  for (const Phase& phase : kPhases)
+    writePhase(console, files, path, phaseBytes(character, phase), phase.append);
+}
+
+void saveSheet(Console& console, const Character& character, std::string& answer) {
+  PosixFileSystem files;
+  saveSheet(console, character, answer, files);
+}
 
 }  // namespace nocturne

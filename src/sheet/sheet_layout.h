@@ -1,0 +1,59 @@
+// The character sheet layout, defined once: 46 lines of pieces, with border glyphs that a
+// SheetStyle turns into code page 437 box drawing (screen) or ASCII (file).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "flow/character.h"
+
+namespace nocturne {
+
+enum class SheetStyle { screen, file };
+
+struct SheetPiece {
+  enum class Kind {
+    literal,     // text, border glyphs written as the Unicode box-drawing characters
+    fixedField,  // a FixedText of the record, at its full width
+    textField,   // a variable-length text of the record, as long as it is
+    number,      // a number in the console's number format, with its trailing blank
+    generation,  // the generation number, plus one blank when it is below 10
+  };
+  Kind kind = Kind::literal;
+  std::string_view literal;
+  // The field, read from the record; slot picks the entry of a field that has several.
+  std::string_view (*text)(const Character&, std::size_t slot) = nullptr;
+  float (*number)(const Character&, std::size_t slot) = nullptr;
+  std::size_t slot = 0;
+};
+
+using SheetLine = std::vector<SheetPiece>;
+
+inline constexpr int kSheetLineCount = 46;
+inline constexpr int kSheetPageLength = 23;
+
+// The 46 sheet lines, in order.
+const std::vector<SheetLine>& sheetLines();
+
+// The lines of the saved sheet, in order: sheet lines 1-18 and 25-43, a line of their own that
+// closes the Backgrounds box, a blank framed line and the bottom border.
+const std::vector<const SheetLine*>& fileLines();
+
+// A literal with its glyphs in the given style.
+std::string styled(std::string_view literal, SheetStyle style);
+
+// The text of a piece: a styled literal, a field as it is held, or a number as the console
+// prints it (trailing blank included, and the generation's extra blank below 10).
+std::string pieceText(const SheetPiece& piece, const Character& character, SheetStyle style);
+
+// The generation piece is followed by one extra blank when its value is below 10.
+inline bool extraBlankAfter(const SheetPiece& piece, float value) {
+  return piece.kind == SheetPiece::Kind::generation && value < 10;
+}
+
+// A whole line as one text in the given style, numbers in the console's number format.
+std::string lineText(const SheetLine& line, const Character& character, SheetStyle style);
+
+}  // namespace nocturne
