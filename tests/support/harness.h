@@ -89,7 +89,8 @@ class CountingDisplay : public TranscriptDisplay {
 // A row of the screen as its code page 437 bytes, trailing blanks removed.
 inline std::string rowText(const Screen& screen, int row) {
   std::string text;
-  for (int column = 1; column <= kColumns; ++column) text += static_cast<char>(screen.at(row, column).ch);
+  for (int column = 1; column <= kColumns; ++column)
+    text += static_cast<char>(screen.at(row, column).ch);
   return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
@@ -102,8 +103,14 @@ inline std::vector<std::string> rows(const Screen& screen) {
 
 // A console with scripted replies (or keys), a transcript in `transcript`, and the record and
 // generator a step works on. Not interactive: the break and the fatal report do not wait.
+// Write Harness<> h{"a", "b"} (one pair of braces: {{"a", "b"}} would make one string_view from
+// two pointers).
 template <typename Input = ScriptedReplies>
 struct Harness {
+  Harness() = default;
+  Harness(std::initializer_list<std::string_view> replies) : input(replies) {}
+  Harness(const Harness&) = delete;
+
   Input input;
   std::string transcript;
   CountingDisplay display{transcript};

@@ -1,0 +1,101 @@
+#include "console/stream_keyboard.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace nocturne {
+namespace {
+
+// Serves the bytes in small pieces, so characters and terminators fall across reads.
+StreamKeyboard::Reader piecewise(std::string bytes, std::size_t piece = 3) {
+  auto offset = std::make_shared<std::size_t>(0);
+  return [bytes = std::move(bytes), offset, piece](char* buffer, std::size_t size) {
+    const std::size_t n = std::min({size, piece, bytes.size() - *offset});
+    std::memcpy(buffer, bytes.data() + *offset, n);
+    *offset += n;
+    return n;
+  };
+}
+
+std::vector<std::string> allLines(std::string bytes) {
+  StreamKeyboard keyboard(piecewise(std::move(bytes)));
+  std::vector<std::string> lines;
+  while (auto line = keyboard.readLine()) lines.push_back(*line);
+  return lines;
+}
+
+using Lines = std::vector<std::string>;
+
+TEST(StreamKeyboard, LinesEndWithLfCrLfOrALoneCr) {
+  EXPECT_EQ(allLines("a\nb\r\nc\rd"), (Lines{"a", "b", "c", "d"}));
+  EXPECT_EQ(allLines("\n\r\n\r"), (Lines{"", "", ""}));
+  EXPECT_EQ(allLines(""), Lines{});
+  EXPECT_EQ(allLines("last"), Lines{"last"});
+}
+
+TEST(StreamKeyboard, CharactersAreMappedToTheCodePage) {
+  const struct {
+    std::string bytes;
+    std::string reply;
+  } cases[] = {
+      {"n\xC3\xA4me", "n\x84me"},                // ä
+      {"\xE2\x95\x94\xE2\x95\x90", "\xC9\xCD"},  // box drawing
+      {"\xE2\x82\xAC", "?"},                     // the euro sign is not in the code page
+      {"\xE2\x98\xBA", "?"},                     // the glyph of byte 1 is not typed text
+      {"a\xFF"
+       "b",
+       "a?b"},                                       // an invalid byte
+      {"\xE2\x82", "??"},                            // a cut-off sequence: each byte
+      {"\xC2\xA0", "\xFF"},                          // no-break space
+      {"a\tb", "a\tb"},                              // tab stays
+      {std::string("a\0b\x1B[2J\x7F", 8), "ab[2J"},  // other controls are dropped
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(allLines(c.bytes), Lines{c.reply}) << c.bytes;
+  }
+}
+
+TEST(StreamKeyboard, ALineKeepsItsFirst255CharactersOnly) {
+  const Lines lines = allLines(std::string(300, 'x') + "\nnext\n");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], std::string(255, 'x'));
+  EXPECT_EQ(lines[1], "next");
+}
+
+TEST(StreamKeyboard, APendingLineOfDroppedBytesIsStillAReply) {
+  EXPECT_EQ(allLines(std::string("\0", 1)), Lines{""});
+}
+
+TEST(StreamKeyboard, AKeyWaitTakesOneCharacter) {
+  StreamKeyboard keyboard(
+      piecewise("\xC3\xA4"
+                "b\r\nc"));
+  EXPECT_EQ(keyboard.readKey(), (Key{KeyCode::character, 0x84}));
+  EXPECT_EQ(keyboard.readKey(), (Key{KeyCode::character, 'b'}));
+  EXPECT_EQ(keyboard.readKey(), Key{KeyCode::enter});
+  EXPECT_EQ(keyboard.readLine(), "c");
+  EXPECT_EQ(keyboard.readKey(), Key{KeyCode::endOfInput});
+  EXPECT_EQ(keyboard.readLine(), std::nullopt);
+}
+
+TEST(StreamKeyboard, AHugeLineIsReadWithoutHoldingIt) {
+  std::size_t served = 0;
+  constexpr std::size_t kTotal = 50u * 1024 * 1024;
+  StreamKeyboard keyboard([&served](char* buffer, std::size_t size) -> std::size_t {
+    if (served >= kTotal) return 0;
+    const std::size_t n = std::min(size, kTotal - served);
+    std::memset(buffer, 'z', n);
+    served += n;
+    return n;
+  });
+  const auto line = keyboard.readLine();
+  ASSERT_TRUE(line);
+  EXPECT_EQ(line->size(), 255u);
+  EXPECT_EQ(served, kTotal);
+}
+
+}  // namespace
+}  // namespace nocturne
