@@ -1,0 +1,71 @@
+// The built program with redirected input and output.
+#include <gtest/gtest.h>
+
+#include "support/run_program.h"
+
+namespace nocturne {
+namespace {
+
+using testing::runProgram;
+using testing::TempFolder;
+
+const std::string kIdentityTranscript =
+    "\fIf youjust hit enter a line will be put on the character sheet so after it is   \n"
+    "printed you can write it in.\n"
+    "What is the character's name? Ann\n"
+    "Who is the player? \n"
+    "What chronicle is the character going to be used for? \n"
+    "What is the character's Haven? \n"
+    "What is the character's concept? \n"
+    "How old is the character? \n"
+    "\f"
+    "Name: Ann                            \n"
+    "Player: _____________________________\n"
+    "Chronicle: __________________________\n"
+    "Haven: ______________________________\n"
+    "Concept: ____________________________\n"
+    "Age: ________________________________\n"
+    "Is this okay? (Y/N)? Y\n";
+
+TEST(Redirected, TheIdentityStepThenTheEndOfInputReport) {
+  TempFolder folder;
+  const auto run = runProgram("Ann\n\n\n\n\n\nY\n", folder.path);
+  ASSERT_TRUE(run.transcript.starts_with(kIdentityTranscript)) << run.transcript;
+  EXPECT_TRUE(run.transcript.ends_with(
+      "\nInput past end of file in module NOCTURNE at address 0001:01A4\n"))
+      << run.transcript;
+  EXPECT_EQ(run.status, 1);
+}
+
+TEST(Redirected, ANReplyRepeatsTheIdentityStep) {
+  TempFolder folder;
+  const auto run = runProgram("A\n\n\n\n\n\nn\r\nAnn\r\n\r\n\r\n\r\n\r\n\r\nY\r\n", folder.path);
+  const auto second = run.transcript.find("Is this okay? (Y/N)? n\n");
+  ASSERT_NE(second, std::string::npos) << run.transcript;
+  EXPECT_TRUE(run.transcript.substr(second + 23).starts_with(kIdentityTranscript))
+      << run.transcript;
+}
+
+TEST(Redirected, ControlBytesInRepliesNeverReachTheTranscript) {
+  TempFolder folder;
+  const auto run = runProgram("\x1B[31mA\x07nn\xFF\n", folder.path);
+  EXPECT_NE(run.transcript.find("What is the character's name? [31mAnn?\n"), std::string::npos)
+      << run.transcript;
+  EXPECT_EQ(run.transcript.find('\x1B'), std::string::npos);
+  EXPECT_EQ(run.transcript.find('\x07'), std::string::npos);
+}
+
+TEST(Redirected, AClosedOutputEndsQuietly) {
+  TempFolder folder;
+  const std::string command =
+      "cd '" + folder.path.string() + "' && printf 'Ann\\n' | " + NOCTURNE_BINARY + " >&-; echo $?";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char buffer[64] = {};
+  const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, pipe);
+  ::pclose(pipe);
+  EXPECT_EQ(std::string(buffer, n), "1\n");  // not killed by a signal, no spinning
+}
+
+}  // namespace
+}  // namespace nocturne
