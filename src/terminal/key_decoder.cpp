@@ -1,0 +1,357 @@
+#include "terminal/key_decoder.h"
+
+#include <vector>
+
+#include "console/cp437.h"
+
+namespace nocturne {
+namespace {
+
+constexpr std::uint8_t kEsc = 0x1B;
+constexpr std::size_t kMaxParameters = 32;  // longer sequences are junk; they still end at a final
+
+// The numbers of a parameter string such as "1;5"; an empty field is 0. Nothing when the string
+// holds anything but digits and separators (private sequences, intermediates): not a key.
+std::optional<std::vector<int>> numbers(const std::string& parameters) {
+  std::vector<int> result{0};
+  for (char c : parameters) {
+    if (c == ';') {
+      result.push_back(0);
+    } else if (c >= '0' && c <= '9') {
+      if (result.back() < 100000) result.back() = result.back() * 10 + (c - '0');
+    } else {
+      return std::nullopt;
+    }
+  }
+  return result;
+}
+
+bool isFunctionNumber(int n) {
+  return (n >= 11 && n <= 15) || (n >= 17 && n <= 21) || (n >= 23 && n <= 26) || n == 28 ||
+         n == 29 || (n >= 31 && n <= 34);
+}
+
+// xterm's modifier parameter is 1 + the sum of Shift 1, Alt 2, Ctrl 4; 1 means none.
+constexpr int kNoModifier = 1;
+constexpr int kCtrl = 5;
+
+// The cursor keys, shared by the CSI and SS3 forms: "ESC [ D", "ESC O D", "ESC [ 1;5D" and the
+// older "ESC [ 5D" and "ESC O 5D".
+Key cursorKey(std::uint8_t final, const std::vector<int>& p) {
+  int modifier = kNoModifier;
+  if (p.size() >= 2) {
+    modifier = p[1];
+  } else if (p[0] > 1) {
+    modifier = p[0];
+  }
+  if (modifier == 0) modifier = kNoModifier;
+  KeyCode plain = KeyCode::other;
+  KeyCode ctrl = KeyCode::other;
+  switch (final) {
+    case 'A':
+      plain = KeyCode::up;
+      break;
+    case 'B':
+      plain = KeyCode::down;
+      break;
+    case 'C':
+      plain = KeyCode::right, ctrl = KeyCode::ctrlRight;
+      break;
+    case 'D':
+      plain = KeyCode::left, ctrl = KeyCode::ctrlLeft;
+      break;
+    case 'H':
+      plain = KeyCode::home;
+      break;
+    case 'F':
+      plain = KeyCode::end, ctrl = KeyCode::ctrlEnd;
+      break;
+    default:
+      break;
+  }
+  if (modifier == kNoModifier) return {plain};
+  if (modifier == kCtrl) return {ctrl};
+  return {KeyCode::other};
+}
+
+// The "ESC [ n ~" keys and the rxvt forms with "^" (Ctrl), "$" (Shift) and "@" (Ctrl+Shift).
+Key tildeKey(std::uint8_t final, const std::vector<int>& p) {
+  const int n = p[0];
+  if (isFunctionNumber(n)) return {KeyCode::function};
+  int modifier = p.size() >= 2 && p[1] != 0 ? p[1] : kNoModifier;
+  if (final == '^') modifier = kCtrl;
+  if (final == '$' || final == '@') return {KeyCode::other};
+  const bool end = n == 4 || n == 8;
+  if (modifier == kCtrl && end) return {KeyCode::ctrlEnd};
+  if (modifier != kNoModifier) return {KeyCode::other};
+  switch (n) {
+    case 1:
+    case 7:
+      return {KeyCode::home};
+    case 4:
+    case 8:
+      return {KeyCode::end};
+    case 2:
+      return {KeyCode::insert};
+    case 3:
+      return {KeyCode::del};
+    default:
+      return {KeyCode::other};
+  }
+}
+
+// The application keypad (ESC O p is 0, ESC O M is Enter); we never ask for it, but a terminal
+// left in that mode by another program sends these.
+std::optional<Key> keypadKey(std::uint8_t final) {
+  if (final == 'M') return Key{KeyCode::enter};
+  if (final >= 'p' && final <= 'y') return Key{KeyCode::character, std::uint8_t('0' + final - 'p')};
+  constexpr std::string_view kSigns = "*+,-./";  // ESC O j to ESC O o
+  if (final >= 'j' && final <= 'o')
+    return Key{KeyCode::character, std::uint8_t(kSigns[final - 'j'])};
+  if (final == 'X') return Key{KeyCode::character, '='};
+  return std::nullopt;
+}
+
+}  // namespace
+
+void KeyDecoder::emit(KeyCode code, std::uint8_t ch) {
+  keys_.push_back({code, ch});
+}
+
+void KeyDecoder::finish(Key key) {
+  keys_.push_back(altPrefix_ ? Key{KeyCode::other} : key);
+  state_ = State::ground;
+  held_.clear();
+  altPrefix_ = false;
+}
+
+void KeyDecoder::feed(std::uint8_t byte) {
+  switch (state_) {
+    case State::ground:
+      ground(byte);
+      break;
+    case State::utf8: {
+      if ((byte & 0xC0) != 0x80) {  // the character was cut off: drop it, then take this byte
+        finish({KeyCode::other});
+        ground(byte);
+        break;
+      }
+      held_ += static_cast<char>(byte);
+      const auto step = cp437::decodeUtf8(held_);
+      if (step.status == cp437::Utf8Status::incomplete) break;
+      if (step.status == cp437::Utf8Status::invalid) {
+        finish({KeyCode::other});
+        break;
+      }
+      const auto ch = cp437::fromUnicode(step.codePoint);
+      finish(ch ? Key{KeyCode::character, *ch} : Key{KeyCode::refused});
+      break;
+    }
+    case State::escape:
+      afterEscape(byte);
+      break;
+    case State::doubleEscape:
+      if (byte == '[' || byte == 'O') {
+        altPrefix_ = true;
+        state_ = byte == '[' ? State::csi : State::ss3;
+      } else {
+        emit(KeyCode::escape);
+        state_ = State::escape;
+        afterEscape(byte);
+      }
+      break;
+    case State::csi:
+    case State::ss3:
+    case State::linuxFunction:
+      sequenceByte(byte);
+      break;
+  }
+}
+
+void KeyDecoder::ground(std::uint8_t byte) {
+  if (byte >= 0x20 && byte < 0x7F) return emit(KeyCode::character, byte);
+  if (byte >= 0x80) {
+    held_.assign(1, static_cast<char>(byte));
+    state_ = State::utf8;
+    if (cp437::decodeUtf8(held_).status == cp437::Utf8Status::invalid) finish({KeyCode::other});
+    return;
+  }
+  switch (byte) {
+    case kEsc:
+      state_ = State::escape;
+      return;
+    case 0x03:
+      return emit(KeyCode::breakKey);
+    case '\r':
+    case '\n':
+      return emit(KeyCode::enter);
+    case 0x7F:
+    case 0x08:
+      return emit(KeyCode::backspace);
+    case '\t':
+      return emit(KeyCode::tab);
+    default:
+      return emit(KeyCode::other);  // Ctrl+Z and the other control keys do nothing
+  }
+}
+
+void KeyDecoder::afterEscape(std::uint8_t byte) {
+  held_.clear();
+  if (byte == '[') {
+    state_ = State::csi;
+  } else if (byte == 'O') {
+    state_ = State::ss3;
+  } else if (byte == kEsc) {
+    state_ = State::doubleEscape;
+  } else if (byte >= 0x20 && byte < 0x7F) {
+    finish({KeyCode::alt, byte});
+  } else if (byte == 0x03 || byte >= 0x80) {
+    // Esc, then a key of its own that came within the wait: the break key must never be lost.
+    emit(KeyCode::escape);
+    state_ = State::ground;
+    ground(byte);
+  } else {
+    finish({KeyCode::other});  // Alt with Enter, Backspace and the like
+  }
+}
+
+void KeyDecoder::sequenceByte(std::uint8_t byte) {
+  if (state_ == State::linuxFunction) {
+    if (byte >= 0x40 && byte <= 0x7E) {
+      finish({byte >= 'A' && byte <= 'E' ? KeyCode::function : KeyCode::other});
+      return;
+    }
+  } else if (state_ == State::csi && held_.empty() && byte == '[') {
+    state_ = State::linuxFunction;  // the Linux console's F1-F5: ESC [ [ A to ESC [ [ E
+    return;
+  } else if (byte == '$' && state_ == State::csi && !held_.empty() && numbers(held_)) {
+    finishCsi(byte);  // rxvt's Shift forms end in "$", which is otherwise an intermediate
+    return;
+  } else if (byte >= 0x20 && byte <= 0x3F) {
+    if (held_.size() < kMaxParameters)
+      held_ += static_cast<char>(byte);
+    else
+      held_ = "?";  // too long to be a key
+    return;
+  } else if (byte >= 0x40 && byte <= 0x7E) {
+    if (state_ == State::csi)
+      finishCsi(byte);
+    else
+      finishSs3(byte);
+    return;
+  }
+  // A control byte breaks the sequence off: what came so far is an unknown key, and the byte
+  // counts on its own.
+  finish({KeyCode::other});
+  feed(byte);
+}
+
+void KeyDecoder::finishCsi(std::uint8_t final) {
+  const auto p = numbers(held_);
+  if (!p) return finish({KeyCode::other});
+  switch (final) {
+    case 'A':
+    case 'B':
+    case 'C':
+    case 'D':
+    case 'H':
+    case 'F':
+      return finish(cursorKey(final, *p));
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+      return finish({KeyCode::function});  // xterm's modified F1-F4: ESC [ 1;2P
+    case '~':
+    case '^':
+    case '$':
+    case '@':
+      return finish(tildeKey(final, *p));
+    default:
+      return finish({KeyCode::other});
+  }
+}
+
+void KeyDecoder::finishSs3(std::uint8_t final) {
+  const auto p = numbers(held_);
+  if (!p) return finish({KeyCode::other});
+  switch (final) {
+    case 'A':
+    case 'B':
+    case 'C':
+    case 'D':
+    case 'H':
+    case 'F':
+      return finish(cursorKey(final, *p));
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+      return finish({KeyCode::function});
+    case 'c':
+      return finish({KeyCode::ctrlRight});  // rxvt's Ctrl+arrows
+    case 'd':
+      return finish({KeyCode::ctrlLeft});
+    default:
+      break;
+  }
+  if (auto key = keypadKey(final); key && held_.empty()) return finish(*key);
+  finish({KeyCode::other});
+}
+
+void KeyDecoder::timeout() {
+  switch (state_) {
+    case State::ground:
+      return;
+    case State::escape:
+      emit(KeyCode::escape);
+      break;
+    case State::doubleEscape:
+      emit(KeyCode::escape);
+      emit(KeyCode::escape);
+      break;
+    case State::csi:
+    case State::ss3:
+      // "ESC [" or "ESC O" and nothing more: Alt with that key.
+      if (held_.empty() && !altPrefix_)
+        emit(KeyCode::alt, state_ == State::csi ? '[' : 'O');
+      else
+        emit(KeyCode::other);
+      break;
+    case State::utf8:
+    case State::linuxFunction:
+      emit(KeyCode::other);
+      break;
+  }
+  state_ = State::ground;
+  held_.clear();
+  altPrefix_ = false;
+}
+
+std::optional<Key> KeyDecoder::take() {
+  if (keys_.empty()) return std::nullopt;
+  Key key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+std::chrono::milliseconds KeyDecoder::wait() const {
+  switch (state_) {
+    case State::ground:
+      return std::chrono::milliseconds{0};
+    case State::escape:
+    case State::doubleEscape:
+      return kEscapeWait;
+    default:
+      return kSequenceWait;
+  }
+}
+
+void KeyDecoder::reset() {
+  state_ = State::ground;
+  held_.clear();
+  altPrefix_ = false;
+  keys_.clear();
+}
+
+}  // namespace nocturne

@@ -1,0 +1,57 @@
+// Turns the bytes a terminal sends for key presses into Key events. A pure state machine: the
+// reader feeds bytes as they arrive and, while a sequence is pending, waits a short time for
+// more; when none come it calls timeout(), which settles what is held (a lone Esc, say).
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+
+#include "console/keyboard.h"
+
+namespace nocturne {
+
+class KeyDecoder {
+ public:
+  // A lone Esc is told from the start of a sequence by this wait for the next byte.
+  static constexpr std::chrono::milliseconds kEscapeWait{40};
+  // Once a sequence has begun (ESC [ or ESC O), the rest is expected; wait longer for it so that
+  // a sequence split in transit is not taken apart into characters.
+  static constexpr std::chrono::milliseconds kSequenceWait{300};
+
+  void feed(std::uint8_t byte);
+  void feed(std::string_view bytes) {
+    for (char c : bytes) feed(static_cast<std::uint8_t>(c));
+  }
+  // The held bytes are final: no more came within the wait.
+  void timeout();
+
+  // The next decoded key, oldest first.
+  std::optional<Key> take();
+  // Bytes are held that may be the start of a longer sequence.
+  bool pending() const { return state_ != State::ground; }
+  // How long to wait for the next byte before calling timeout(); zero when nothing is pending.
+  std::chrono::milliseconds wait() const;
+  // Drops the held bytes and the decoded keys not yet taken (typeahead discarded).
+  void reset();
+
+ private:
+  enum class State { ground, utf8, escape, doubleEscape, csi, ss3, linuxFunction };
+
+  void ground(std::uint8_t byte);
+  void afterEscape(std::uint8_t byte);
+  void sequenceByte(std::uint8_t byte);
+  void emit(KeyCode code, std::uint8_t ch = 0);
+  void finishCsi(std::uint8_t final);
+  void finishSs3(std::uint8_t final);
+  void finish(Key key);
+
+  State state_ = State::ground;
+  std::string held_;        // utf8: the bytes so far; csi/ss3: parameter and intermediate bytes
+  bool altPrefix_ = false;  // the sequence followed an extra ESC (Alt held with the key)
+  std::deque<Key> keys_;
+};
+
+}  // namespace nocturne

@@ -1,0 +1,176 @@
+#include "terminal/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace nocturne {
+namespace {
+
+using K = KeyCode;
+
+// Feeds the bytes, settles what is left as the reader does after its wait, and collects keys.
+std::vector<Key> decode(std::string_view bytes, bool thenTimeout = true) {
+  KeyDecoder decoder;
+  decoder.feed(bytes);
+  if (thenTimeout) decoder.timeout();
+  std::vector<Key> keys;
+  while (auto key = decoder.take()) keys.push_back(*key);
+  return keys;
+}
+
+struct Case {
+  std::string bytes;
+  std::vector<Key> keys;
+};
+
+TEST(KeyDecoder, SequencesOfTheCommonTerminals) {
+  const std::vector<Case> cases = {
+      // Printable characters, UTF-8 mapped to code page 437.
+      {"a", {{K::character, 'a'}}},
+      {"\xC3\xA9", {{K::character, 0x82}}},      // é
+      {"\xE2\x96\x91", {{K::character, 0xB0}}},  // ░
+      {"\xC2\xA0", {{K::character, 0xFF}}},      // no-break space
+      {"\xE2\x82\xAC", {{K::refused}}},          // € is not in the code page
+      {"\xE2\x98\xBA", {{K::refused}}},          // ☺ is the glyph of a control byte
+      {"\xF0\x9F\x98\x80", {{K::refused}}},
+      {"\x80", {{K::other}}},  // a stray continuation byte
+      {"\xC3"
+       "a",
+       {{K::other}, {K::character, 'a'}}},  // a cut-off character
+      // Enter, Backspace, Tab, Ctrl+C, other control keys.
+      {"\r", {{K::enter}}},
+      {"\n", {{K::enter}}},
+      {"\x7F", {{K::backspace}}},
+      {"\x08", {{K::backspace}}},
+      {"\t", {{K::tab}}},
+      {"\x03", {{K::breakKey}}},
+      {"\x1A", {{K::other}}},  // Ctrl+Z is only a key
+      {std::string(1, '\0'), {{K::other}}},
+      // Esc alone and Alt+letter.
+      {"\x1B", {{K::escape}}},
+      {"\x1Bx", {{K::alt, 'x'}}},
+      {"\x1B[", {{K::alt, '['}}},
+      {"\x1BO", {{K::alt, 'O'}}},
+      {"\x1B\x1B", {{K::escape}, {K::escape}}},
+      {"\x1B\x03", {{K::escape}, {K::breakKey}}},
+      // Arrows, Home, End: CSI, SS3, the "~" forms of xterm, rxvt, the Linux console, tmux, screen.
+      {"\x1B[A", {{K::up}}},
+      {"\x1B[B", {{K::down}}},
+      {"\x1B[C", {{K::right}}},
+      {"\x1B[D", {{K::left}}},
+      {"\x1BOA", {{K::up}}},
+      {"\x1BOD", {{K::left}}},
+      {"\x1B[H", {{K::home}}},
+      {"\x1B[F", {{K::end}}},
+      {"\x1BOH", {{K::home}}},
+      {"\x1BOF", {{K::end}}},
+      {"\x1B[1~", {{K::home}}},
+      {"\x1B[4~", {{K::end}}},
+      {"\x1B[7~", {{K::home}}},
+      {"\x1B[8~", {{K::end}}},
+      {"\x1B[2~", {{K::insert}}},
+      {"\x1B[3~", {{K::del}}},
+      // Ctrl+Left, Ctrl+Right, Ctrl+End in their modifier and rxvt forms.
+      {"\x1B[1;5D", {{K::ctrlLeft}}},
+      {"\x1B[1;5C", {{K::ctrlRight}}},
+      {"\x1B[1;5F", {{K::ctrlEnd}}},
+      {"\x1B[5D", {{K::ctrlLeft}}},
+      {"\x1B[5C", {{K::ctrlRight}}},
+      {"\x1BO5D", {{K::ctrlLeft}}},
+      {"\x1BOd", {{K::ctrlLeft}}},
+      {"\x1BOc", {{K::ctrlRight}}},
+      {"\x1B[8^", {{K::ctrlEnd}}},
+      {"\x1B[4;5~", {{K::ctrlEnd}}},
+      {"\x1B[8;5~", {{K::ctrlEnd}}},
+      // Other modifiers are keys that edit nothing, never the plain key.
+      {"\x1B[1;2D", {{K::other}}},
+      {"\x1B[1;3C", {{K::other}}},
+      {"\x1B[1;5A", {{K::other}}},
+      {"\x1B[3;5~", {{K::other}}},
+      {"\x1B[7^", {{K::other}}},
+      {"\x1B[d", {{K::other}}},      // rxvt Shift+Left
+      {"\x1B[2$", {{K::other}}},     // rxvt Shift+Insert
+      {"\x1B\x1B[D", {{K::other}}},  // Alt+Left with an Esc prefix
+      // Function keys.
+      {"\x1BOP", {{K::function}}},
+      {"\x1BOS", {{K::function}}},
+      {"\x1B[11~", {{K::function}}},
+      {"\x1B[15~", {{K::function}}},
+      {"\x1B[24~", {{K::function}}},
+      {"\x1B[15;5~", {{K::function}}},
+      {"\x1B[1;2P", {{K::function}}},
+      {"\x1B[[A", {{K::function}}},
+      {"\x1B[[E", {{K::function}}},
+      {"\x1B[11^", {{K::function}}},
+      {"\x1B[23$", {{K::function}}},
+      // Unknown sequences are consumed whole.
+      {"\x1B[5~", {{K::other}}},  // Page Up
+      {"\x1B[200~", {{K::other}}},
+      {"\x1B[?1;2c", {{K::other}}},
+      {"\x1B[<0;12;5M", {{K::other}}},
+      {"\x1B[Z", {{K::other}}},
+      {"\x1B[E", {{K::other}}},
+      {"\x1BOz", {{K::other}}},
+      {"\x1B[1;5", {{K::other}}},  // cut off, settled by the timeout
+      {"\x1B[" + std::string(100, '1') + "~", {{K::other}}},
+      // The application keypad.
+      {"\x1BOM", {{K::enter}}},
+      {"\x1BOq", {{K::character, '1'}}},
+      // Several keys in one read.
+      {"ab\r", {{K::character, 'a'}, {K::character, 'b'}, {K::enter}}},
+      {"\x1B[D\x1B[Cz", {{K::left}, {K::right}, {K::character, 'z'}}},
+      {"\x1B[1;5D\x1B", {{K::ctrlLeft}, {K::escape}}},
+      // A control byte breaks a sequence off and counts on its own.
+      {"\x1B[1\x03", {{K::other}, {K::breakKey}}},
+      {"\x1B[1\x1B[D", {{K::other}, {K::left}}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(decode(c.bytes), c.keys) << ::testing::PrintToString(c.bytes);
+  }
+}
+
+TEST(KeyDecoder, SplitSequencesWaitForTheirRest) {
+  KeyDecoder decoder;
+  for (char c : std::string_view("\x1B[1;5D")) {
+    EXPECT_FALSE(decoder.take());
+    decoder.feed(static_cast<std::uint8_t>(c));
+  }
+  EXPECT_FALSE(decoder.pending());
+  EXPECT_EQ(decoder.take(), Key{K::ctrlLeft});
+
+  decoder.feed("\xE2\x96");
+  EXPECT_TRUE(decoder.pending());
+  EXPECT_FALSE(decoder.take());
+  decoder.feed("\x91");
+  EXPECT_EQ(decoder.take(), (Key{K::character, 0xB0}));
+}
+
+TEST(KeyDecoder, LoneEscapeIsSettledOnlyByTheTimeout) {
+  KeyDecoder decoder;
+  EXPECT_EQ(decoder.wait().count(), 0);
+  decoder.feed(0x1B);
+  EXPECT_TRUE(decoder.pending());
+  EXPECT_EQ(decoder.wait(), KeyDecoder::kEscapeWait);
+  EXPECT_FALSE(decoder.take());
+  decoder.timeout();
+  EXPECT_FALSE(decoder.pending());
+  EXPECT_EQ(decoder.take(), Key{K::escape});
+  // Once a sequence has begun, the wait is longer.
+  decoder.feed("\x1B[");
+  EXPECT_EQ(decoder.wait(), KeyDecoder::kSequenceWait);
+}
+
+TEST(KeyDecoder, ResetDropsHeldBytesAndKeys) {
+  KeyDecoder decoder;
+  decoder.feed("ab\x1B[1");
+  decoder.reset();
+  EXPECT_FALSE(decoder.pending());
+  EXPECT_FALSE(decoder.take());
+  decoder.feed("D");
+  EXPECT_EQ(decoder.take(), (Key{K::character, 'D'}));
+}
+
+}  // namespace
+}  // namespace nocturne
