@@ -1,0 +1,358 @@
+#include "sheet/save_sheet.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/program_exit.h"
+#include "sheet/filled_character.h"
+#include "sheet/sheet_file_system.h"
+#include "support/harness.h"
+
+namespace nocturne::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kDefaultPath = "C:\\windows\\desktop\\char1.txt";
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::string goldenSheet() {
+  return readFile(fs::path(NOCTURNE_TEST_DATA) / "sheet/filled_character.txt");
+}
+
+// The file's lines without their CR LF; the text must end in CR LF.
+std::vector<std::string> fileLinesOf(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(bytes.substr(start, end - start));
+  EXPECT_EQ(start, bytes.size()) << "bytes after the last line break";
+  return lines;
+}
+
+enum class Op { openForWriting, openForAppending, write, close };
+
+// Files in memory; one chosen operation (the n-th of its kind) fails with a chosen errno.
+class FakeFileSystem : public SheetFileSystem {
+ public:
+  std::map<std::string, std::string> files;
+  std::map<Handle, std::string> open;  // handle to path
+  std::vector<std::string> log;
+  struct Failure {
+    Op op;
+    int occurrence;
+    int error;
+  };
+  std::optional<Failure> failure;
+
+  Opened openForWriting(const std::string& path) override {
+    if (int e = fails(Op::openForWriting)) return {-1, e};
+    files[path].clear();
+    return openHandle(path, "open for writing ");
+  }
+  Opened openForAppending(const std::string& path) override {
+    if (int e = fails(Op::openForAppending)) return {-1, e};
+    files[path];  // created again if it vanished
+    return openHandle(path, "open for appending ");
+  }
+  int write(Handle handle, std::string_view bytes) override {
+    EXPECT_TRUE(open.count(handle)) << "write to a handle that is not open";
+    if (int e = fails(Op::write)) return e;
+    files[open[handle]] += bytes;
+    log.push_back("write");
+    return 0;
+  }
+  int close(Handle handle) override {
+    EXPECT_TRUE(open.count(handle)) << "close of a handle that is not open";
+    open.erase(handle);
+    log.push_back("close");
+    return fails(Op::close);  // released either way
+  }
+
+ private:
+  int fails(Op op) {
+    if (!failure || failure->op != op) return 0;
+    return --failure->occurrence == 0 ? failure->error : 0;
+  }
+  Opened openHandle(const std::string& path, const std::string& what) {
+    const Handle handle = nextHandle_++;
+    open[handle] = path;
+    log.push_back(what + path);
+    return {handle, 0};
+  }
+  Handle nextHandle_ = 3;
+};
+
+// Runs the save dialogue with the given replies; the exit status if it ended the program.
+std::optional<int> save(Harness<>& h, const Character& c,
+                        std::initializer_list<std::string_view> replies, SheetFileSystem& files,
+                        std::string& answer) {
+  h.input.add(replies);
+  try {
+    saveSheet(h.console, c, answer, files);
+  } catch (const ProgramExit& exit) {
+    return exit.status;
+  }
+  return std::nullopt;
+}
+
+std::string transcriptOf(Harness<>& h) {
+  h.console.present();
+  return h.transcript;
+}
+
+// A folder of its own for each test, removed afterwards.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "nocturne-sheet-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+    path_ = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+  std::string reply() const { return path_.string() + "/"; }
+
+ private:
+  fs::path path_;
+};
+
+TEST(SaveSheet, WritesTheGoldenSheetToTheDefaultPathInTwoPhases) {
+  Harness<> h;
+  FakeFileSystem files;
+  std::string answer;
+  EXPECT_EQ(save(h, filledCharacter(), {"Y", "", ""}, files, answer), std::nullopt);
+
+  const std::string golden = goldenSheet();
+  ASSERT_EQ(golden.size(), 3280u);
+  ASSERT_EQ(files.files.size(), 1u);
+  EXPECT_EQ(files.files[kDefaultPath], golden);
+  EXPECT_EQ(files.log, (std::vector<std::string>{
+                           std::string("open for writing ") + kDefaultPath, "write", "close",
+                           std::string("open for appending ") + kDefaultPath, "write", "close"}));
+  EXPECT_TRUE(files.open.empty());
+  EXPECT_EQ(answer, "Y");
+  EXPECT_EQ(transcriptOf(h),
+            "Do you want to save the character to a file? (Y/N)? Y\n"
+            "Where do you want the file to be saved? (default is C:\\WINDOWS\\DESKTOP)? \n"
+            "What do you want the file to be called? (default is CHAR1)? \n");
+}
+
+TEST(SaveSheet, EveryLineIsEightyColumnsWithOneDigitNumbers) {
+  for (const std::string& line : fileLinesOf(goldenSheet())) EXPECT_EQ(line.size(), 80u) << line;
+}
+
+TEST(SaveSheet, OnlyYesSavesAndTheOtherQuestionsAreAskedOnlyThen) {
+  for (const char* reply : {"YES", "N", "", "n", " y2"}) {
+    Harness<> h;
+    FakeFileSystem files;
+    std::string answer;
+    EXPECT_EQ(save(h, filledCharacter(), {reply, "next"}, files, answer), std::nullopt);
+    EXPECT_TRUE(files.files.empty()) << reply;
+    EXPECT_EQ(h.input.left(), 1u) << reply;
+  }
+  Harness<> h;
+  FakeFileSystem files;
+  std::string answer;
+  save(h, filledCharacter(), {"y", "", ""}, files, answer);
+  EXPECT_EQ(answer, "y");  // kept as replied; only its upper-cased form is tested
+  EXPECT_EQ(files.files.count(kDefaultPath), 1u);
+}
+
+TEST(SaveSheet, BuildsThePathFromTheRepliesAsTyped) {
+  struct Case {
+    const char* folder;
+    const char* name;
+    const char* path;
+  };
+  for (const Case& c :
+       {Case{"C:\\temp", "bob", "C:\\tempbob.txt"},
+        Case{"", "bob.txt", "C:\\windows\\desktop\\bob.txt.txt"}, Case{"out/", "", "out/char1.txt"},
+        Case{"", "n\x84me", "C:\\windows\\desktop\\n\xC3\xA4me.txt"}}) {
+    Harness<> h;
+    FakeFileSystem files;
+    std::string answer;
+    save(h, filledCharacter(), {"Y", c.folder, c.name}, files, answer);
+    ASSERT_EQ(files.files.size(), 1u);
+    EXPECT_EQ(files.files.begin()->first, c.path);
+  }
+}
+
+TEST(SaveSheet, FieldsNeverAssignedAreWrittenAsNulBytes) {
+  Harness<> h;
+  FakeFileSystem files;
+  std::string answer;
+  save(h, Character{}, {"Y", "", ""}, files, answer);
+  const std::vector<std::string> lines = fileLinesOf(files.files[kDefaultPath]);
+  ASSERT_EQ(lines.size(), 40u);
+  EXPECT_EQ(lines[1], "| Name: " + std::string(31, '\0') + "| Sex:      Generation: 13        |");
+  EXPECT_EQ(lines[15], "| " + std::string(15, '\0') + std::string(22, ' ') +
+                           "| Nature: " + std::string(14, '\0') + std::string(16, ' ') + "|");
+}
+
+TEST(SaveSheet, AnAbilityOfThirteenWritesItsLineWhole) {
+  Harness<> h;
+  FakeFileSystem files;
+  std::string answer;
+  Character c = filledCharacter();
+  c.knowledges[9] = 13;
+  save(h, c, {"Y", "", ""}, files, answer);
+  const std::string bytes = files.files[kDefaultPath];
+  EXPECT_EQ(bytes.size(), 3281u);
+  const std::vector<std::string> lines = fileLinesOf(bytes);
+  ASSERT_EQ(lines.size(), 40u);
+  EXPECT_EQ(lines[29],
+            "| Subterfuge:   2            Survival:   1              Science:       13       |");
+  for (std::size_t n = 0; n < lines.size(); ++n)
+    if (n != 29) {
+      EXPECT_EQ(lines[n].size(), 80u) << "line " << n + 1;
+    }
+}
+
+struct FailureCase {
+  Op op;
+  int occurrence;
+  int error;
+  const char* report;
+  std::optional<int> linesKept;  // nothing: no file at all
+};
+
+class SaveSheetFailure : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(SaveSheetFailure, EndsWithTheReportKeepingWhatWasWritten) {
+  const FailureCase& c = GetParam();
+  Harness<> h;
+  FakeFileSystem files;
+  files.failure = FakeFileSystem::Failure{c.op, c.occurrence, c.error};
+  std::string answer;
+  EXPECT_EQ(save(h, filledCharacter(), {"Y", "", ""}, files, answer), 1);
+  EXPECT_TRUE(files.open.empty()) << "a file was left open";
+  const std::string transcript = transcriptOf(h);
+  EXPECT_NE(transcript.find(std::string("\n\n") + c.report + "\n"), std::string::npos)
+      << transcript;
+  if (!c.linesKept) {
+    EXPECT_TRUE(files.files.empty());
+  } else {
+    ASSERT_EQ(files.files.count(kDefaultPath), 1u);
+    const std::string golden = goldenSheet();
+    EXPECT_EQ(files.files[kDefaultPath], golden.substr(0, 82 * *c.linesKept));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachOperation, SaveSheetFailure,
+    ::testing::Values(
+        FailureCase{Op::openForWriting, 1, ENOENT,
+                    "Path not found in module NOCTURNE at address 0002:0112", std::nullopt},
+        FailureCase{Op::write, 1, ENOSPC, "Disk full in module NOCTURNE at address 0002:01C6", 0},
+        FailureCase{Op::close, 1, EIO, "Device I/O error in module NOCTURNE at address 0002:0224",
+                    18},
+        FailureCase{Op::openForAppending, 1, EACCES,
+                    "Path/File access error in module NOCTURNE at address 0002:0168", 18},
+        FailureCase{Op::write, 2, EDQUOT, "Disk full in module NOCTURNE at address 0002:01C6", 18},
+        FailureCase{Op::close, 2, ENOSPC, "Disk full in module NOCTURNE at address 0002:0224", 40}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) {
+      constexpr const char* kNames[] = {"OpenForWriting", "OpenForAppending", "Write", "Close"};
+      return kNames[static_cast<int>(info.param.op)] + std::to_string(info.param.occurrence);
+    });
+
+TEST(SaveSheetFiles, WritesTheGoldenSheetAndReplacesAnOlderFileWhole) {
+  TempFolder folder;
+  const fs::path path = folder.path() / "lucien.txt";
+  std::ofstream(path, std::ios::binary) << std::string(5000, 'x');
+  Harness<> h;
+  PosixFileSystem files;
+  std::string answer;
+  EXPECT_EQ(save(h, filledCharacter(), {"Y", folder.reply(), "lucien"}, files, answer),
+            std::nullopt);
+  EXPECT_EQ(readFile(path), goldenSheet());
+}
+
+TEST(SaveSheetFiles, AFolderThatDoesNotExistCreatesNothing) {
+  TempFolder folder;
+  Harness<> h;
+  PosixFileSystem files;
+  std::string answer;
+  EXPECT_EQ(save(h, filledCharacter(), {"Y", folder.reply() + "missing/", ""}, files, answer), 1);
+  EXPECT_NE(transcriptOf(h).find("\nPath not found in module NOCTURNE at address 0002:0112\n"),
+            std::string::npos);
+  EXPECT_TRUE(fs::is_empty(folder.path()));
+}
+
+TEST(SaveSheetFiles, ANameThatIsAFolderIsAnAccessError) {
+  TempFolder folder;
+  fs::create_directory(folder.path() / "char1.txt");
+  Harness<> h;
+  PosixFileSystem files;
+  std::string answer;
+  EXPECT_EQ(save(h, filledCharacter(), {"Y", folder.reply(), ""}, files, answer), 1);
+  EXPECT_NE(
+      transcriptOf(h).find("\nPath/File access error in module NOCTURNE at address 0002:0112\n"),
+      std::string::npos);
+}
+
+TEST(SaveSheetFiles, AFullDiskIsReportedWhenWriting) {
+  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  TempFolder folder;
+  fs::create_symlink("/dev/full", folder.path() / "char1.txt");
+  Harness<> h;
+  PosixFileSystem files;
+  std::string answer;
+  EXPECT_EQ(save(h, filledCharacter(), {"Y", folder.reply(), ""}, files, answer), 1);
+  EXPECT_NE(transcriptOf(h).find("\nDisk full in module NOCTURNE at address 0002:01C6\n"),
+            std::string::npos);
+}
+
+TEST(FileErrorMessage, NamesTheCauseOfEachErrno) {
+  const std::map<int, std::string> messages = {
+      {ENOENT, "Path not found"},
+      {ENOTDIR, "Path not found"},
+      {EACCES, "Path/File access error"},
+      {EISDIR, "Path/File access error"},
+      {EPERM, "Path/File access error"},
+      {EROFS, "Permission denied"},
+      {ETXTBSY, "Permission denied"},
+      {EBUSY, "Permission denied"},
+      {EMFILE, "Too many files"},
+      {ENFILE, "Too many files"},
+      {EMLINK, "Too many files"},
+      {ENAMETOOLONG, "Bad file name"},
+      {EINVAL, "Bad file name"},
+      {EILSEQ, "Bad file name"},
+      {ENOSPC, "Disk full"},
+      {EDQUOT, "Disk full"},
+      {ENOMEDIUM, "Disk not ready"},
+      {EMEDIUMTYPE, "Disk-media error"},
+      {ENXIO, "Device unavailable"},
+      {ENODEV, "Device unavailable"},
+      {EIO, "Device I/O error"},
+      {EINTR, "Device I/O error"},
+      {EFBIG, "Device I/O error"},
+      {0, "Device I/O error"},
+  };
+  for (const auto& [error, message] : messages)
+    EXPECT_EQ(fileErrorMessage(error), message) << error;
+}
+
+}  // namespace
+}  // namespace nocturne::testing
