@@ -1,0 +1,235 @@
+#include "terminal/terminal_display.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "console/cp437.h"
+#include "console/program_exit.h"
+
+namespace nocturne {
+namespace {
+
+// The IBM palette as SGR foreground codes; the background is always black (40).
+constexpr std::array<int, 16> kForeground = {30, 34, 32, 36, 31, 35, 33, 37,
+                                             90, 94, 92, 96, 91, 95, 93, 97};
+
+constexpr std::string_view kInsertCursor = "\x1B[6 q";    // a steady bar
+constexpr std::string_view kDefaultCursor = "\x1B[0 q";   // the user's own shape
+constexpr std::string_view kScrollRegion = "\x1B[1;24r";  // also homes the cursor
+constexpr std::string_view kClear = "\x1B[H\x1B[2J";
+constexpr std::string_view kSmallWindowNotice =
+    "Please make this window at least 80 columns wide and 25 rows high.";
+
+bool blank(const Cell& cell) {
+  return cell.ch == ' ' || cell.ch == 0;
+}
+
+// Two cells look the same: a blank shows no colour, the background being always black.
+bool looksSame(const Cell& a, const Cell& b) {
+  if (blank(a) || blank(b)) return blank(a) && blank(b);
+  return a == b;
+}
+
+void appendGlyph(std::string& out, std::uint8_t ch) {
+  cp437::appendUtf8(out, cp437::toUnicode(ch));
+}
+
+std::size_t glyphBytes(std::uint8_t ch) {
+  const char32_t c = cp437::toUnicode(ch);
+  return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+}
+
+// "CSI n <final>", with n left out when it is 1.
+std::string relative(int n, char final) {
+  std::string s = "\x1B[";
+  if (n != 1) s += std::to_string(n);
+  s += final;
+  return s;
+}
+
+std::string absolute(int row, int column) {
+  std::string s = "\x1B[";
+  if (row != 1 || column != 1) s += std::to_string(row);
+  if (column != 1) s += ';' + std::to_string(column);
+  s += 'H';
+  return s;
+}
+
+}  // namespace
+
+void FdSink::write(std::string_view bytes) {
+  while (!bytes.empty() && !failed_) {
+    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd p{fd_, POLLOUT, 0};
+      ::poll(&p, 1, -1);
+    } else {
+      failed_ = true;
+      throw ProgramExit{1};
+    }
+  }
+}
+
+TerminalDisplay::TerminalDisplay(ByteSink& sink, bool cursorShapes)
+    : sink_(sink), cursorShapes_(cursorShapes) {}
+
+void TerminalDisplay::startOver() {
+  out_ += "\x1B[0;37;40m\x1B[?25h";
+  sgr_ = kDefaultColour;
+  out_ += kScrollRegion;
+  out_ += kClear;
+  if (cursorShapes_) out_ += insert_ ? kInsertCursor : kDefaultCursor;
+  cursorRow_ = cursorColumn_ = 1;
+  front_.fill(Cell{});
+  frontValid_ = true;
+  everDrawn_ = true;
+}
+
+void TerminalDisplay::cleared() {
+  if (!frontValid_) return;  // the next present starts with a clear anyway
+  out_ += kClear;
+  cursorRow_ = cursorColumn_ = 1;
+  front_.fill(Cell{});
+}
+
+void TerminalDisplay::scrolled() {
+  if (!frontValid_) return;
+  // A line feed on the bottom row of the scrolling region scrolls rows 1-24 up. From column 1,
+  // so that a terminal that adds a carriage return to it leaves the cursor where we think.
+  moveTo(kTextRows, 1);
+  out_ += '\n';
+  for (int row = 1; row < kTextRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) front(row, column) = front(row + 1, column);
+  }
+  for (int column = 1; column <= kColumns; ++column) front(kTextRows, column) = Cell{};
+}
+
+void TerminalDisplay::beep() {
+  out_ += '\a';
+}
+
+void TerminalDisplay::insertMode(bool on) {
+  insert_ = on;
+  if (cursorShapes_ && frontValid_) out_ += on ? kInsertCursor : kDefaultCursor;
+}
+
+void TerminalDisplay::present(const Screen& screen) {
+  if (beforePresent_) beforePresent_();
+  last_ = screen;
+  if (!frontValid_) startOver();
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      const Cell& cell = screen.at(row, column);
+      if (!looksSame(front(row, column), cell)) writeCell(row, column, cell);
+    }
+  }
+  moveTo(screen.row(), screen.pastEnd() ? kColumns : screen.column());
+  flush();
+  if (exitSequenceChanged_) exitSequenceChanged_(exitSequence());
+}
+
+void TerminalDisplay::writeCell(int row, int column, const Cell& cell) {
+  moveTo(row, column);
+  if (!blank(cell)) setColour(cell.colour);
+  appendGlyph(out_, cell.ch);
+  front(row, column) = cell;
+  // After column 80 the terminal waits to wrap, or stands in column 81 of a wider window:
+  // either way the next move is an absolute one.
+  if (column == kColumns)
+    cursorRow_ = cursorColumn_ = 0;
+  else
+    ++cursorColumn_;
+}
+
+void TerminalDisplay::setColour(int colour) {
+  if (colour == sgr_) return;
+  out_ += "\x1B[" + std::to_string(kForeground[colour & 15]) + 'm';
+  sgr_ = colour;
+}
+
+// The unchanged cells from..to-1 can be written again as they are (no colour change needed);
+// bytes: what that costs.
+bool TerminalDisplay::gapWritable(int row, int from, int to, std::size_t& bytes) const {
+  bytes = 0;
+  for (int column = from; column < to; ++column) {
+    const Cell& cell = front_[(row - 1) * kColumns + (column - 1)];
+    if (!blank(cell) && cell.colour != sgr_) return false;
+    bytes += glyphBytes(cell.ch);
+  }
+  return true;
+}
+
+void TerminalDisplay::moveTo(int row, int column) {
+  if (cursorRow_ == row && cursorColumn_ == column) return;
+  std::string best = absolute(row, column);
+  auto consider = [&best](std::string candidate) {
+    if (candidate.size() < best.size()) best = std::move(candidate);
+  };
+  if (cursorRow_ == row) {
+    if (column > cursorColumn_) {
+      consider(relative(column - cursorColumn_, 'C'));
+      std::size_t bytes;
+      if (gapWritable(row, cursorColumn_, column, bytes) && bytes < best.size()) {
+        best.clear();
+        for (int c = cursorColumn_; c < column; ++c) appendGlyph(best, front(row, c).ch);
+      }
+    } else {
+      consider(relative(cursorColumn_ - column, 'D'));
+      consider(column == 1 ? std::string("\r") : '\r' + relative(column - 1, 'C'));
+    }
+  } else if (cursorRow_ != 0) {
+    if (cursorColumn_ == column) {
+      consider(row > cursorRow_ ? relative(row - cursorRow_, 'B')
+                                : relative(cursorRow_ - row, 'A'));
+    }
+    // A line feed above the bottom of the scrolling region only moves down.
+    if (column == 1 && row == cursorRow_ + 1 && cursorRow_ < kTextRows) consider("\r\n");
+  }
+  out_ += best;
+  cursorRow_ = row;
+  cursorColumn_ = column;
+}
+
+void TerminalDisplay::showSmallWindowNotice(int columns) {
+  out_ += "\x1B[0;37;40m\x1B[r";
+  out_ += kClear;
+  out_ += kSmallWindowNotice.substr(0, columns > 1 ? std::size_t(columns - 1) : 0);
+  sgr_ = kDefaultColour;
+  cursorRow_ = cursorColumn_ = 0;
+  frontValid_ = false;
+  flush();
+}
+
+std::string TerminalDisplay::exitSequence() const {
+  std::string s = "\x1B[0m\x1B[?25h";
+  if (cursorShapes_) s += kDefaultCursor;
+  if (!everDrawn_) return s;  // nothing of ours on the terminal: leave the cursor alone
+  s += "\x1B[r";
+  int lastRow = last_.column() > 1 ? last_.row() : 0;
+  for (int row = kRows; row > lastRow; --row) {
+    bool empty = true;
+    for (int column = 1; column <= kColumns && empty; ++column)
+      empty = blank(last_.at(row, column));
+    if (!empty) {
+      lastRow = row;
+      break;
+    }
+  }
+  if (lastRow == 0) return s + "\x1B[H";
+  return s + absolute(lastRow, 1) + "\r\n";
+}
+
+void TerminalDisplay::flush() {
+  if (out_.empty()) return;
+  std::string bytes;
+  bytes.swap(out_);
+  sink_.write(bytes);
+}
+
+}  // namespace nocturne

@@ -1,0 +1,92 @@
+// The display for a real terminal: keeps what the terminal shows (the front buffer) and, at every
+// present, sends only the cells that differ from the console's screen, then places the cursor.
+// The 80x25 screen occupies the top-left corner of the terminal; rows 1-24 are set up as the
+// terminal's scrolling region so that a scroll of the text area is one line feed.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "console/display.h"
+#include "console/screen.h"
+
+namespace nocturne {
+
+// Where the display's bytes go: the terminal, or a string in tests.
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  virtual void write(std::string_view bytes) = 0;
+};
+
+// Writes to a file descriptor. When the terminal has gone (EIO, EPIPE and the like) the first
+// failed write ends the program quietly (ProgramExit with status 1); later writes are dropped.
+class FdSink : public ByteSink {
+ public:
+  explicit FdSink(int fd) : fd_(fd) {}
+  void write(std::string_view bytes) override;
+  bool failed() const { return failed_; }
+
+ private:
+  int fd_;
+  bool failed_ = false;
+};
+
+class TerminalDisplay : public Display {
+ public:
+  // cursorShapes: the terminal understands DECSCUSR (the Linux console does not).
+  explicit TerminalDisplay(ByteSink& sink, bool cursorShapes = true);
+
+  void cleared() override;
+  void scrolled() override;
+  void beep() override;
+  void insertMode(bool on) override;
+  void present(const Screen& screen) override;
+
+  // Forgets what the terminal shows: the next present clears it and draws the whole screen.
+  void repaint() { frontValid_ = false; }
+  // Draws the screen last presented again, with whatever changed on the terminal meanwhile.
+  void refresh() { present(last_); }
+  // Replaces everything with a one-line notice that the window is too small; the screen is
+  // drawn whole again at the next present.
+  void showSmallWindowNotice(int columns);
+  const Screen& lastScreen() const { return last_; }
+
+  // Called at the start of every present: the terminal session handles resizes and resumes.
+  void onBeforePresent(std::function<void()> hook) { beforePresent_ = std::move(hook); }
+  // Called after every present with the bytes that give the terminal back as the screen now
+  // stands (see exitSequence).
+  void onExitSequence(std::function<void(std::string_view)> hook) {
+    exitSequenceChanged_ = std::move(hook);
+  }
+  // Attributes reset, cursor visible with its default shape and, once the screen has been drawn,
+  // the scrolling region reset and the cursor at the start of the row below the last output.
+  std::string exitSequence() const;
+
+ private:
+  void startOver();
+  void writeCell(int row, int column, const Cell& cell);
+  void moveTo(int row, int column);
+  void setColour(int colour);
+  bool gapWritable(int row, int from, int to, std::size_t& bytes) const;
+  Cell& front(int row, int column) { return front_[(row - 1) * kColumns + (column - 1)]; }
+  void flush();
+
+  ByteSink& sink_;
+  bool cursorShapes_;
+  std::string out_;
+  std::array<Cell, kRows * kColumns> front_{};
+  bool frontValid_ = false;  // false: the terminal's content is unknown
+  bool everDrawn_ = false;
+  int cursorRow_ = 0;  // where the terminal cursor stands; 0: unknown
+  int cursorColumn_ = 0;
+  int sgr_ = -1;  // the colour the terminal writes with; -1: unknown
+  bool insert_ = false;
+  Screen last_;
+  std::function<void()> beforePresent_;
+  std::function<void(std::string_view)> exitSequenceChanged_;
+};
+
+}  // namespace nocturne

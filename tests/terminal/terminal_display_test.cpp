@@ -1,0 +1,288 @@
+#include "terminal/terminal_display.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "console/cp437.h"
+
+namespace nocturne {
+namespace {
+
+struct StringSink : ByteSink {
+  void write(std::string_view bytes) override { text += bytes; }
+  std::string take() { return std::exchange(text, {}); }
+  std::string text;
+};
+
+void put(Screen& screen, int row, int column, std::string_view text, int colour = kDefaultColour) {
+  for (char c : text)
+    screen.at(row, column++) = Cell{static_cast<std::uint8_t>(c), std::uint8_t(colour)};
+}
+
+// A screen drawn once, so that each test sees only the bytes of its own change.
+struct Drawn : ::testing::Test {
+  Drawn() {
+    screen.clear();
+    put(screen, 1, 1, "? ");
+    screen.moveCursor(1, 3);
+    display.present(screen);
+    sink.take();
+  }
+  StringSink sink;
+  TerminalDisplay display{sink};
+  Screen screen;
+};
+
+TEST_F(Drawn, TypedCharacterAtTheEndOfAReplyIsSentAlone) {
+  put(screen, 1, 3, "a");
+  screen.moveCursor(1, 4);
+  display.present(screen);
+  EXPECT_EQ(sink.take(), "a");
+  screen.at(1, 4) = Cell{0x82, kDefaultColour};  // é
+  screen.moveCursor(1, 5);
+  display.present(screen);
+  EXPECT_EQ(sink.take(), "\xC3\xA9");
+  display.present(screen);
+  EXPECT_EQ(sink.take(), "");  // nothing changed, nothing sent
+}
+
+TEST_F(Drawn, ClearIsOneSequence) {
+  display.cleared();
+  screen.clear();
+  display.present(screen);
+  EXPECT_EQ(sink.take(), "\x1B[H\x1B[2J");
+}
+
+TEST_F(Drawn, ScrollIsALineFeedInTheRegionPlusTheNewRow) {
+  for (int row = 2; row <= 24; ++row) put(screen, row, 1, "row " + std::to_string(row));
+  screen.moveCursor(24, 7);
+  display.present(screen);
+  sink.take();
+  screen.scrollTextArea();
+  display.scrolled();
+  put(screen, 24, 1, "x");
+  screen.moveCursor(24, 2);
+  display.present(screen);
+  EXPECT_EQ(sink.take(), "\r\nx");
+}
+
+TEST_F(Drawn, ColourChangesOnlyWhereAVisibleCellNeedsIt) {
+  put(screen, 1, 3, "ab", 12);
+  put(screen, 1, 5, " ", 12);  // a blank shows no colour
+  put(screen, 1, 6, "c", 7);
+  screen.moveCursor(1, 7);
+  display.present(screen);
+  EXPECT_EQ(sink.take(), "\x1B[91mab \x1B[37mc");
+}
+
+TEST_F(Drawn, PastTheEndCursorStandsInColumn80) {
+  put(screen, 1, 3, std::string(78, 'x'));
+  screen.moveCursor(1, kPastEnd);
+  display.present(screen);
+  EXPECT_EQ(sink.take(), std::string(78, 'x') + "\x1B[1;80H");
+}
+
+TEST_F(Drawn, InsertModeCursorShapeAndBeep) {
+  display.insertMode(true);
+  display.beep();
+  display.present(screen);
+  EXPECT_EQ(sink.take(), "\x1B[6 q\a");
+  display.insertMode(false);
+  display.present(screen);
+  EXPECT_EQ(sink.take(), "\x1B[0 q");
+}
+
+TEST_F(Drawn, ExitSequenceLeavesTheCursorBelowTheLastOutput) {
+  put(screen, 3, 1, "Hit any key to return to system");
+  screen.moveCursor(4, 1);
+  display.present(screen);
+  EXPECT_EQ(display.exitSequence(), "\x1B[0m\x1B[?25h\x1B[0 q\x1B[r\x1B[3H\r\n");
+  screen.moveCursor(3, 32);  // a cursor after text counts as output on its row
+  display.present(screen);
+  EXPECT_EQ(display.exitSequence(), "\x1B[0m\x1B[?25h\x1B[0 q\x1B[r\x1B[3H\r\n");
+  StringSink fresh;
+  EXPECT_EQ(TerminalDisplay(fresh, false).exitSequence(), "\x1B[0m\x1B[?25h");
+}
+
+// A small terminal for the sequences the display uses: it checks that no other control byte
+// arrives and that what it shows equals the console's screen.
+class MiniTerminal {
+ public:
+  explicit MiniTerminal(int columns) : columns_(columns), cells_(kRows * columns, Cell{}) {}
+
+  void feed(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size();) {
+      const auto b = static_cast<std::uint8_t>(bytes[i]);
+      if (b == 0x1B) {
+        ASSERT_LT(i + 1, bytes.size());
+        ASSERT_EQ(bytes[i + 1], '[');
+        std::size_t j = i + 2;
+        while (j < bytes.size() && !(bytes[j] >= 0x40 && bytes[j] <= 0x7E)) ++j;
+        ASSERT_LT(j, bytes.size());
+        csi(std::string(bytes.substr(i + 2, j - i - 2)), bytes[j]);
+        i = j + 1;
+      } else if (b == '\r') {
+        col_ = 1, wrap_ = false, ++i;
+      } else if (b == '\n') {
+        if (row_ == bottom_)
+          scrollUp();
+        else
+          ++row_;
+        wrap_ = false, ++i;
+      } else if (b == '\a') {
+        ++i;
+      } else {
+        ASSERT_GE(b, 0x20) << "control byte " << int(b);
+        ASSERT_NE(b, 0x7F);
+        const auto step = cp437::decodeUtf8(bytes.substr(i));
+        ASSERT_EQ(step.status, cp437::Utf8Status::ok);
+        const auto ch = step.codePoint == U' ' ? std::optional<std::uint8_t>(' ')
+                                               : cp437::fromUnicode(step.codePoint);
+        std::uint8_t byte = ch ? *ch : 0;
+        if (!ch) {
+          for (int v = 1; v < 256; ++v) {
+            if (cp437::toUnicode(std::uint8_t(v)) == step.codePoint) byte = std::uint8_t(v);
+          }
+        }
+        if (wrap_) {
+          col_ = 1, wrap_ = false;
+          if (row_ == bottom_)
+            scrollUp();
+          else
+            ++row_;
+        }
+        at(row_, col_) = Cell{byte, std::uint8_t(colour_)};
+        if (col_ == columns_)
+          wrap_ = true;
+        else
+          ++col_;
+        i += step.length;
+      }
+    }
+  }
+
+  void expectShows(const Screen& screen) const {
+    for (int r = 1; r <= kRows; ++r) {
+      for (int c = 1; c <= kColumns; ++c) {
+        Cell want = screen.at(r, c);
+        Cell got = cells_[(r - 1) * columns_ + c - 1];
+        if (want.ch == 0) want.ch = ' ';
+        if (want.ch == ' ') want.colour = got.colour;  // a blank shows no colour
+        ASSERT_EQ(int(got.ch), int(want.ch)) << "row " << r << " column " << c;
+        ASSERT_EQ(int(got.colour), int(want.colour)) << "row " << r << " column " << c;
+      }
+    }
+    ASSERT_EQ(row_, screen.row());
+    ASSERT_EQ(col_, screen.pastEnd() ? kColumns : screen.column());
+  }
+
+ private:
+  Cell& at(int r, int c) { return cells_[(r - 1) * columns_ + c - 1]; }
+  void scrollUp() {
+    for (int r = top_; r < bottom_; ++r) {
+      for (int c = 1; c <= columns_; ++c) at(r, c) = at(r + 1, c);
+    }
+    for (int c = 1; c <= columns_; ++c) at(bottom_, c) = Cell{};
+  }
+  void csi(const std::string& p, char final) {
+    std::vector<int> n;
+    std::size_t start = 0;
+    while (start <= p.size()) {
+      const auto end = std::min(p.find(';', start), p.size());
+      n.push_back(std::atoi(p.substr(start, end - start).c_str()));
+      start = end + 1;
+    }
+    auto arg = [&](std::size_t k, int fallback) { return k < n.size() && n[k] ? n[k] : fallback; };
+    wrap_ = false;
+    switch (final) {
+      case 'H':
+        row_ = arg(0, 1), col_ = arg(1, 1);
+        break;
+      case 'A':
+        row_ -= arg(0, 1);
+        break;
+      case 'B':
+        row_ += arg(0, 1);
+        break;
+      case 'C':
+        col_ = std::min(columns_, col_ + arg(0, 1));
+        break;
+      case 'D':
+        col_ = std::max(1, col_ - arg(0, 1));
+        break;
+      case 'J':
+        ASSERT_EQ(p, "2");
+        std::fill(cells_.begin(), cells_.end(), Cell{});
+        break;
+      case 'r':
+        top_ = arg(0, 1), bottom_ = arg(1, kRows), row_ = col_ = 1;
+        break;
+      case 'm':
+        for (int code : n) {
+          if (code >= 30 && code <= 37) colour_ = std::string_view("04261537")[code - 30] - '0';
+          if (code >= 90 && code <= 97) colour_ = 8 + std::string_view("04261537")[code - 90] - '0';
+        }
+        break;
+      case 'q':
+      case 'h':
+      case 'l':
+        break;
+      default:
+        FAIL() << "unexpected sequence " << p << final;
+    }
+  }
+
+  int columns_;
+  std::vector<Cell> cells_;
+  int row_ = 1, col_ = 1, top_ = 1, bottom_ = kRows, colour_ = 7;
+  bool wrap_ = false;
+};
+
+// Random console-like changes (writing runs of any bytes in any colour, line breaks with scrolls,
+// clears, cursor moves including the past-the-end state), on terminals 80 and 100 columns wide:
+// after every present the terminal shows exactly the screen.
+TEST(TerminalDisplay, TerminalAlwaysShowsTheScreen) {
+  for (int columns : {80, 100}) {
+    std::mt19937 random(7);
+    StringSink sink;
+    TerminalDisplay display(sink);
+    MiniTerminal terminal(columns);
+    Screen screen;
+    for (int step = 0; step < 3000; ++step) {
+      const int what = int(random() % 10);
+      if (what == 0 && random() % 8 == 0) {
+        screen.clear();
+        display.cleared();
+      } else if (what <= 2) {
+        screen.scrollTextArea();
+        display.scrolled();
+        screen.moveCursor(kTextRows, 1);
+      } else {
+        const int row = 1 + int(random() % kRows);
+        int column = 1 + int(random() % kColumns);
+        const int length = 1 + int(random() % 6);
+        const auto colour = std::uint8_t(random() % 16);
+        for (int k = 0; k < length && column <= kColumns; ++k, ++column) {
+          screen.at(row, column) = Cell{std::uint8_t(random() % 256), colour};
+        }
+        screen.moveCursor(std::min(row, kTextRows), column > kColumns ? kPastEnd : column);
+      }
+      if (random() % 3 == 0) {
+        display.present(screen);
+        terminal.feed(sink.take());
+        ASSERT_NO_FATAL_FAILURE(terminal.expectShows(screen)) << "step " << step;
+      }
+    }
+    display.repaint();
+    display.present(screen);
+    MiniTerminal fresh(columns);
+    fresh.feed(sink.take());
+    ASSERT_NO_FATAL_FAILURE(fresh.expectShows(screen));
+  }
+}
+
+}  // namespace
+}  // namespace nocturne
