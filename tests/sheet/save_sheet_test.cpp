@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -259,6 +260,12 @@ TEST_P(SaveSheetFailure, EndsWithTheReportKeepingWhatWasWritten) {
   }
 }
 
+std::string failureName(const ::testing::TestParamInfo<FailureCase>& info) {
+  constexpr std::array<const char*, 4> kNames = {"OpenForWriting", "OpenForAppending", "Write",
+                                                 "Close"};
+  return kNames[static_cast<std::size_t>(info.param.op)] + std::to_string(info.param.occurrence);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     EachOperation, SaveSheetFailure,
     ::testing::Values(
@@ -271,10 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Path/File access error in module NOCTURNE at address 0002:0168", 18},
         FailureCase{Op::write, 2, EDQUOT, "Disk full in module NOCTURNE at address 0002:01C6", 18},
         FailureCase{Op::close, 2, ENOSPC, "Disk full in module NOCTURNE at address 0002:0224", 40}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) {
-      constexpr const char* kNames[] = {"OpenForWriting", "OpenForAppending", "Write", "Close"};
-      return kNames[static_cast<int>(info.param.op)] + std::to_string(info.param.occurrence);
-    });
+    failureName);
 
 TEST(SaveSheetFiles, WritesTheGoldenSheetAndReplacesAnOlderFileWhole) {
   TempFolder folder;
