@@ -5,12 +5,16 @@
 
 #include <cerrno>
 #include <csignal>
+#include <optional>
 #include <string_view>
 
 #include "console/program_exit.h"
 #include "console/stream_keyboard.h"
 #include "console/transcript.h"
 #include "flow/creation_flow.h"
+#include "terminal/terminal_display.h"
+#include "terminal/terminal_keyboard.h"
+#include "terminal/terminal_session.h"
 
 namespace {
 
@@ -28,10 +32,44 @@ void writeAll(int fd, std::string_view bytes) {
 }  // namespace
 
 int main() {
+  using namespace nocturne;
   std::signal(SIGPIPE, SIG_IGN);
-  const bool interactive = ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO);
-  nocturne::StreamKeyboard keyboard(nocturne::fileReader(STDIN_FILENO));
-  nocturne::TranscriptDisplay display(
-      [](std::string_view bytes) { writeAll(STDOUT_FILENO, bytes); });
-  return nocturne::runProgram(keyboard, display, interactive);
+  const bool keysFromTerminal = ::isatty(STDIN_FILENO);
+  const bool screenOnTerminal = ::isatty(STDOUT_FILENO);
+  const bool interactive = keysFromTerminal && screenOnTerminal;
+
+  if (!keysFromTerminal && !screenOnTerminal) {
+    StreamKeyboard keyboard(fileReader(STDIN_FILENO));
+    TranscriptDisplay display([](std::string_view bytes) { writeAll(STDOUT_FILENO, bytes); });
+    return runProgram(keyboard, display, interactive);
+  }
+
+  TerminalSession session(STDIN_FILENO, keysFromTerminal, STDOUT_FILENO, screenOnTerminal);
+  FdSink sink(STDOUT_FILENO);
+  std::optional<TerminalDisplay> terminalDisplay;
+  std::optional<TranscriptDisplay> transcript;
+  Display* display;
+  if (screenOnTerminal) {
+    terminalDisplay.emplace(sink, TerminalSession::cursorShapesSupported());
+    session.attach(*terminalDisplay);
+    display = &*terminalDisplay;
+  } else {
+    transcript.emplace([](std::string_view bytes) { writeAll(STDOUT_FILENO, bytes); });
+    display = &*transcript;
+  }
+
+  int status;
+  if (keysFromTerminal) {
+    TerminalKeyboard keyboard(STDIN_FILENO, session, [&terminalDisplay] {
+      if (!terminalDisplay) return;
+      terminalDisplay->repaint();
+      terminalDisplay->refresh();
+    });
+    status = runProgram(keyboard, *display, interactive);
+  } else {
+    StreamKeyboard keyboard(fileReader(STDIN_FILENO));
+    status = runProgram(keyboard, *display, interactive);
+  }
+  session.restore();
+  return status;
 }

@@ -1,0 +1,231 @@
+#include "terminal/terminal_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "console/program_exit.h"
+
+namespace nocturne {
+namespace {
+
+// Everything the signal handlers touch, prepared before they can run. The exit bytes are kept
+// twice: the program fills the copy not in use and then switches, so a handler never sees a
+// half-written one.
+struct Saved {
+  termios original{};
+  termios raw{};
+  volatile sig_atomic_t rawActive = 0;  // the input terminal is in raw mode now
+  volatile sig_atomic_t drawing = 0;
+  int inputFd = -1;
+  int outputFd = -1;
+  char exitBytes[2][128]{};
+  volatile sig_atomic_t exitLength[2]{};
+  volatile sig_atomic_t exitCurrent = 0;
+  int eventPipe[2] = {-1, -1};
+  volatile sig_atomic_t resized = 1;  // the first draw checks the size
+  volatile sig_atomic_t continued = 0;
+  volatile sig_atomic_t restored = 0;
+};
+Saved saved;
+
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGSEGV,
+                               SIGBUS,  SIGFPE, SIGILL,  SIGABRT};
+
+void setExitBytes(std::string_view bytes) {
+  const int next = 1 - saved.exitCurrent;
+  const std::size_t n = std::min(bytes.size(), sizeof saved.exitBytes[0]);
+  std::memcpy(saved.exitBytes[next], bytes.data(), n);
+  saved.exitLength[next] = static_cast<sig_atomic_t>(n);
+  saved.exitCurrent = next;
+}
+
+// Async-signal-safe: tcsetattr and write only, on the data above.
+void giveBack() {
+  const int savedErrno = errno;
+  if (saved.rawActive) ::tcsetattr(saved.inputFd, TCSANOW, &saved.original);
+  if (saved.drawing) {
+    const int current = saved.exitCurrent;
+    const char* p = saved.exitBytes[current];
+    std::size_t left = static_cast<std::size_t>(saved.exitLength[current]);
+    while (left > 0) {
+      const ssize_t n = ::write(saved.outputFd, p, left);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      p += n, left -= static_cast<std::size_t>(n);
+    }
+  }
+  errno = savedErrno;
+}
+
+void setHandler(int signal, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(signal, &action, nullptr);
+}
+
+// Dies by the signal, with its default action, once the signal is let through.
+void dieBy(int signal) {
+  setHandler(signal, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  ::raise(signal);
+  ::_exit(128 + signal);  // a signal whose default is not to end the process
+}
+
+void notify() {
+  const int savedErrno = errno;
+  const char byte = 0;
+  [[maybe_unused]] const ssize_t n = ::write(saved.eventPipe[1], &byte, 1);
+  errno = savedErrno;
+}
+
+void onEndSignal(int signal) {
+  if (!saved.restored) giveBack();
+  dieBy(signal);
+}
+
+void onStop(int) {
+  if (!saved.restored) giveBack();
+  const int savedErrno = errno;
+  setHandler(SIGTSTP, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  ::raise(SIGTSTP);  // stopped here until SIGCONT
+  setHandler(SIGTSTP, onStop);
+  errno = savedErrno;
+}
+
+void onContinue(int) {
+  saved.continued = 1;
+  notify();
+}
+
+void onResize(int) {
+  saved.resized = 1;
+  notify();
+}
+
+}  // namespace
+
+TerminalSession::TerminalSession(int inputFd, bool rawInput, int outputFd, bool drawing)
+    : inputFd_(inputFd), raw_(rawInput), outputFd_(outputFd), drawing_(drawing) {
+  saved.inputFd = inputFd;
+  saved.outputFd = outputFd;
+  if (::pipe(saved.eventPipe) == 0) {
+    for (int fd : saved.eventPipe) {
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+      ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+  }
+  if (raw_ && ::tcgetattr(inputFd, &saved.original) != 0) raw_ = false;
+  if (raw_) {
+    termios& raw = saved.raw;
+    raw = saved.original;
+    raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+    raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_cflag &= ~(CSIZE | PARENB);
+    raw.c_cflag |= CS8;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+  }
+  if (drawing_) {
+    setExitBytes("\x1B[0m\x1B[?25h");
+    saved.drawing = 1;
+  }
+  std::signal(SIGPIPE, SIG_IGN);
+  for (int signal : kEndSignals) setHandler(signal, onEndSignal);
+  setHandler(SIGTSTP, onStop);
+  setHandler(SIGCONT, onContinue);
+  setHandler(SIGWINCH, onResize);
+  if (raw_) {
+    saved.rawActive = 1;
+    ::tcsetattr(inputFd, TCSADRAIN, &saved.raw);
+  }
+}
+
+void TerminalSession::attach(TerminalDisplay& display) {
+  display_ = &display;
+  setExitBytes(display.exitSequence());
+  display.onExitSequence([](std::string_view bytes) { setExitBytes(bytes); });
+  display.onBeforePresent([this] {
+    if (handleEvents()) display_->repaint();
+  });
+}
+
+void TerminalSession::restore() {
+  if (restored_) return;
+  restored_ = true;
+  if (saved.rawActive) ::tcsetattr(inputFd_, TCSADRAIN, &saved.original);
+  saved.rawActive = 0;
+  giveBack();
+  saved.drawing = 0;
+  saved.restored = 1;
+}
+
+int TerminalSession::eventFd() const {
+  return saved.eventPipe[0];
+}
+
+bool TerminalSession::windowTooSmall(int& columns) const {
+  winsize size{};
+  if (::ioctl(outputFd_, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
+    return false;  // a terminal that does not tell its size is taken to be large enough
+  }
+  columns = size.ws_col;
+  return size.ws_col < kColumns || size.ws_row < kRows;
+}
+
+void TerminalSession::waitForEvent() {
+  pollfd fds[2] = {{saved.eventPipe[0], POLLIN, 0}, {outputFd_, 0, 0}};
+  while (::poll(fds, 2, -1) < 0 && errno == EINTR) {
+  }
+  if (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) throw ProgramExit{1};
+}
+
+// The pipe is emptied before the flags are read: a signal in between leaves a byte and its
+// flag, which the next call takes, so the pipe is never left readable with nothing to do.
+static void drainEvents() {
+  char drain[64];
+  while (::read(saved.eventPipe[0], drain, sizeof drain) > 0) {
+  }
+}
+
+bool TerminalSession::handleEvents() {
+  drainEvents();
+  if (!saved.continued && !saved.resized) return false;
+  for (;;) {
+    saved.resized = 0;
+    if (saved.continued) {
+      saved.continued = 0;
+      if (raw_ && !restored_) ::tcsetattr(inputFd_, TCSADRAIN, &saved.raw);
+    }
+    int columns = 0;
+    if (!drawing_ || !display_ || !windowTooSmall(columns)) return true;
+    display_->showSmallWindowNotice(columns);
+    do {
+      waitForEvent();
+      drainEvents();
+    } while (!saved.continued && !saved.resized);
+  }
+}
+
+bool TerminalSession::cursorShapesSupported() {
+  const char* term = std::getenv("TERM");
+  return !(term && std::string_view(term).starts_with("linux"));
+}
+
+}  // namespace nocturne

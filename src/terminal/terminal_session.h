@@ -1,0 +1,51 @@
+// The terminal the program runs on, for the whole run: its settings are saved at the start and
+// given back on every way out (the normal end, a signal from outside, a crash). Key input runs in
+// raw mode; a stop from outside gives the terminal back while stopped and a resume takes it again;
+// a window smaller than 80x25 shows a notice until it is large enough.
+//
+// One session per process: the signal handlers work on data prepared here in advance.
+#pragma once
+
+#include "terminal/terminal_display.h"
+
+namespace nocturne {
+
+class TerminalSession {
+ public:
+  // rawInput: inputFd is a terminal to read keys from in raw mode. drawing: outputFd is a
+  // terminal that a TerminalDisplay draws on (attach it).
+  TerminalSession(int inputFd, bool rawInput, int outputFd, bool drawing);
+  ~TerminalSession() { restore(); }
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  // The display keeps the session's copy of the exit bytes current, and has resizes and
+  // resumes handled before it draws.
+  void attach(TerminalDisplay& display);
+
+  // Gives the terminal back: settings as found, attributes and cursor reset, the cursor on the
+  // row below the last output. Only the first call does anything.
+  void restore();
+
+  // Becomes readable when a resize or a resume waits to be handled.
+  int eventFd() const;
+  // Handles waiting resizes and resumes: raw mode again after a resume; while the window is
+  // smaller than 80x25, the notice and a wait. True when the screen must be drawn whole.
+  bool handleEvents();
+
+  // The terminal understands the cursor shape sequence (the Linux console does not).
+  static bool cursorShapesSupported();
+
+ private:
+  bool windowTooSmall(int& columns) const;
+  void waitForEvent();
+
+  int inputFd_;
+  bool raw_;
+  int outputFd_;
+  bool drawing_;
+  TerminalDisplay* display_ = nullptr;
+  bool restored_ = false;
+};
+
+}  // namespace nocturne
