@@ -26,6 +26,8 @@ class LineEditor {
   bool insertMode() const { return insert_; }
 
  private:
+  bool write(char c, std::size_t count);
+
   std::string text_;
   std::size_t position_ = 0;
   bool insert_ = false;

@@ -1,7 +1,86 @@
 #include "console/number_text.h"
 
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
 namespace nocturne {
 
-std::string numberText(float) { return " 0"; }  // placeholder
+namespace {
+
+// The magnitude as 7 significant digits without trailing zeros, and the decimal exponent of
+// the first digit: magnitude = d.ddd x 10^exponent.
+struct Digits {
+  std::string digits;
+  int exponent = 0;
+};
+
+// The value is first expanded to 16 significant digits (a double holds every single-precision
+// value exactly, and the conversion rounds correctly), then rounded half-up to 7. The two
+// roundings are deliberate: a value whose 16-digit form ends in ...5000000000 rounds up.
+Digits sevenDigits(float magnitude) {
+  char buffer[64];
+  const auto [end, ec] =
+      std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(magnitude),
+                    std::chars_format::scientific, 15);
+  // Form: d.ddddddddddddddde[+-]xx, always fits the buffer.
+  const std::string_view text(buffer, ec == std::errc() ? end - buffer : 0);
+  std::string sixteen;
+  std::size_t i = 0;
+  for (; i < text.size() && text[i] != 'e'; ++i) {
+    if (text[i] != '.') sixteen += text[i];
+  }
+  int exponent = 0;
+  if (i + 1 < text.size()) {
+    std::from_chars(text.data() + i + (text[i + 1] == '+' ? 2 : 1), text.data() + text.size(),
+                    exponent);
+  }
+
+  std::string digits = sixteen.substr(0, 7);
+  if (sixteen.size() > 7 && sixteen[7] >= '5') {
+    std::size_t k = digits.size();
+    while (k > 0 && digits[k - 1] == '9') digits[--k] = '0';
+    if (k == 0) {
+      digits.insert(digits.begin(), '1');
+      digits.pop_back();
+      ++exponent;
+    } else {
+      ++digits[k - 1];
+    }
+  }
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  return {digits, exponent};
+}
+
+}  // namespace
+
+std::string numberText(float value) {
+  if (value == 0) return " 0";
+  // No reply and no rating yields these; they still get a readable, bounded text.
+  if (std::isnan(value)) return " NAN";
+  std::string text = std::signbit(value) ? "-" : " ";
+  if (std::isinf(value)) return text + "INF";
+
+  const auto [digits, first] = sevenDigits(std::fabs(value));
+  const int n = static_cast<int>(digits.size());
+  const int e = first - (n - 1);  // magnitude = digits x 10^e, digits read as a whole number
+  if (e >= -7 && e <= 7 && n + e <= 7) {
+    if (e >= 0) {
+      text += digits + std::string(e, '0');
+    } else if (n + e > 0) {
+      text += digits.substr(0, n + e) + "." + digits.substr(n + e);
+    } else {
+      text += "." + std::string(-(n + e), '0') + digits;
+    }
+    return text;
+  }
+  text += digits[0];
+  if (n > 1) text += "." + digits.substr(1);
+  text += first < 0 ? "E-" : "E+";
+  const int shown = first < 0 ? -first : first;
+  if (shown < 10) text += '0';
+  text += std::to_string(shown);
+  return text;
+}
 
 }  // namespace nocturne
