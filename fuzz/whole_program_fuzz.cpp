@@ -1,0 +1,155 @@
+// The whole program over any redirected input stream, in process. Every run must end (a
+// finished sheet, a declined save, the fatal report, or the end of input) within a bounded
+// number of console operations per input byte; after every operation the cursor and the
+// screen are in range, and the transcript holds no control character but "\n" and "\f".
+//
+// The program may save a sheet into the current folder, so each run works in a temporary
+// folder of the target's own, emptied afterwards, and any path that would leave it is refused
+// (as an access error the program reports). Between runs the target is back in the folder it
+// was started in, so relative corpus paths work; give -artifact_prefix as an absolute path.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "console/screen.h"
+#include "console/stream_keyboard.h"
+#include "console/transcript.h"
+#include "flow/creation_flow.h"
+
+namespace {
+
+bool inProgram = false;
+std::filesystem::path workFolder;
+int startFolder = -1;
+
+// No single reply makes the program print more than a few sheets' worth (the sheet is about
+// 4,000 characters); a run that goes past this many operations per reply it could have read
+// is looping without reading.
+constexpr std::size_t kOperationsPerByte = 40000;
+
+class CheckingDisplay : public nocturne::TranscriptDisplay {
+ public:
+  explicit CheckingDisplay(std::size_t limit)
+      : TranscriptDisplay([](std::string_view bytes) { checkTranscript(bytes); }), limit_(limit) {}
+
+  void written(std::uint8_t ch) override {
+    TranscriptDisplay::written(ch);
+    step();
+  }
+  void lineBreak() override {
+    TranscriptDisplay::lineBreak();
+    step();
+  }
+  void cleared() override {
+    TranscriptDisplay::cleared();
+    step();
+  }
+  void scrolled() override { step(); }
+  void replyEntered(std::string_view shown) override {
+    if (shown.size() > 2 * nocturne::kColumns * 4) std::abort();  // a reply is 255 at most
+    TranscriptDisplay::replyEntered(shown);
+    step();
+  }
+  void beep() override { step(); }
+  void insertMode(bool on) override {
+    (void)on;
+    step();
+  }
+  void present(const nocturne::Screen& screen) override {
+    screen_ = &screen;
+    step();
+    for (int row = 1; row <= nocturne::kRows; ++row)
+      for (int column = 1; column <= nocturne::kColumns; ++column)
+        if (screen.at(row, column).colour > 15) std::abort();
+    TranscriptDisplay::present(screen);
+  }
+
+ private:
+  void step() {
+    if (++operations_ > limit_) {
+      std::fprintf(stderr, "more than %zu console operations\n", limit_);
+      std::abort();
+    }
+    // The console's screen, known from its first present; it lives for the whole run.
+    if (screen_ != nullptr) {
+      const int row = screen_->row(), column = screen_->column();
+      if (row < 1 || row > nocturne::kTextRows) std::abort();
+      if (column < 1 || column > nocturne::kPastEnd) std::abort();
+    }
+  }
+  static void checkTranscript(std::string_view bytes) {
+    for (const char c : bytes) {
+      const auto b = static_cast<unsigned char>(c);
+      if ((b < 32 && b != '\n' && b != '\f') || b == 127) std::abort();
+    }
+  }
+
+  std::size_t limit_;
+  std::size_t operations_ = 0;
+  const nocturne::Screen* screen_ = nullptr;
+};
+
+}  // namespace
+
+// The sheet is saved through open(); the target is linked with --wrap=open so that while the
+// program runs a path may only name a file in the working folder.
+extern "C" int __real_open(const char* path, int flags, ...);
+extern "C" int __wrap_open(const char* path, int flags, ...) {
+  mode_t mode = 0;
+  if (flags & O_CREAT) {
+    va_list args;
+    va_start(args, flags);
+    mode = static_cast<mode_t>(va_arg(args, int));
+    va_end(args);
+  }
+  if (inProgram && std::strchr(path, '/') != nullptr) {
+    errno = EACCES;
+    return -1;
+  }
+  return __real_open(path, flags, mode);
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "nocturne-fuzz-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+  workFolder = pattern;
+  startFolder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (startFolder < 0) std::abort();
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(workFolder, ignored);
+  });
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::size_t offset = 0;
+  nocturne::StreamKeyboard keyboard([&](char* buffer, std::size_t wanted) {
+    const std::size_t n = std::min(wanted, size - offset);
+    if (n > 0) std::memcpy(buffer, data + offset, n);
+    offset += n;
+    return n;
+  });
+  CheckingDisplay display(kOperationsPerByte * (size + 1));
+  if (::chdir(workFolder.c_str()) != 0) std::abort();
+  inProgram = true;
+  const int status = nocturne::runProgram(keyboard, display, false);
+  inProgram = false;
+  if (status != 0 && status != 1) std::abort();
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(workFolder, ignored))
+    std::filesystem::remove_all(entry.path(), ignored);
+  if (::fchdir(startFolder) != 0) std::abort();
+  return 0;
+}
