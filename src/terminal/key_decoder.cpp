@@ -205,13 +205,12 @@ void KeyDecoder::afterEscape(std::uint8_t byte) {
     state_ = State::doubleEscape;
   } else if (byte >= 0x20 && byte < 0x7F) {
     finish({KeyCode::alt, byte});
-  } else if (byte == 0x03 || byte >= 0x80) {
-    // Esc, then a key of its own that came within the wait: the break key must never be lost.
+  } else {
+    // Esc, then a key of its own that came within the wait (keys typed ahead over a slow line
+    // arrive together): both count. Alt with Enter or Backspace reads the same way.
     emit(KeyCode::escape);
     state_ = State::ground;
     ground(byte);
-  } else {
-    finish({KeyCode::other});  // Alt with Enter, Backspace and the like
   }
 }
 

@@ -55,6 +55,8 @@ TEST(KeyDecoder, SequencesOfTheCommonTerminals) {
       {"\x1BO", {{K::alt, 'O'}}},
       {"\x1B\x1B", {{K::escape}, {K::escape}}},
       {"\x1B\x03", {{K::escape}, {K::breakKey}}},
+      {"\x1B\t", {{K::escape}, {K::tab}}},
+      {"\x1B\x7F", {{K::escape}, {K::backspace}}},
       // Arrows, Home, End: CSI, SS3, the "~" forms of xterm, rxvt, the Linux console, tmux, screen.
       {"\x1B[A", {{K::up}}},
       {"\x1B[B", {{K::down}}},

@@ -1,0 +1,381 @@
+// The program in a real terminal emulator: tmux runs it in a detached 80x25 session on a private
+// server; keys go in with send-keys and the screen comes back with capture-pane.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string run(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+      out.append(buffer, n);
+    ::pclose(pipe);
+  }
+  return out;
+}
+
+std::string shellQuoted(std::string_view text) {
+  std::string q = "'";
+  for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+using Rows = std::vector<std::string>;
+
+// The 25 rows of a screen from its first rows; the rest are empty.
+Rows screenOf(Rows rows) {
+  rows.resize(25);
+  return rows;
+}
+
+struct Cursor {
+  int x, y;
+  friend bool operator==(const Cursor&, const Cursor&) = default;
+  friend std::ostream& operator<<(std::ostream& o, const Cursor& c) {
+    return o << "(" << c.x << ", " << c.y << ")";
+  }
+};
+
+// One program run in its own tmux server. The pane's shell records the terminal settings
+// before and after the run and the exit status, then stays so that the screen can be read.
+class Tmux {
+ public:
+  explicit Tmux(const std::string& redirections = "") {
+    static std::atomic<int> counter{0};
+    const std::string id = std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    dir_ = fs::temp_directory_path() / ("nocturne-term-" + id);
+    fs::create_directories(dir_);
+    socket_ = "nocturne-term-" + id;
+    std::ofstream(dir_ / "run.sh") << "cd " << shellQuoted(dir_.string()) << "\n"
+                                   << "stty -g > before\n"
+                                   << "sh -c 'echo $$ > pid; exec \"$0\"' "
+                                   << shellQuoted(NOCTURNE_BINARY) << " " << redirections << "\n"
+                                   << "s=$?\n"
+                                   << "stty -g > after\n"
+                                   << "echo $s > status.new && mv status.new status\n"
+                                   << "exec sleep 600\n";
+    tmux("new-session -d -x 80 -y 25 -s t " + shellQuoted("sh " + (dir_ / "run.sh").string()));
+  }
+  ~Tmux() {
+    tmux("kill-server");
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  std::string tmux(const std::string& args) const {
+    return run("tmux -L " + socket_ + " -f /dev/null " + args + " 2>/dev/null");
+  }
+  Rows rows(bool colours = false) const {
+    std::istringstream in(tmux(std::string("capture-pane -p ") + (colours ? "-e " : "") + "-t t"));
+    Rows rows;
+    for (std::string line; std::getline(in, line);) rows.push_back(line);
+    return rows;
+  }
+  Cursor cursor() const {
+    std::istringstream in(tmux("display-message -p -t t '#{cursor_x} #{cursor_y}'"));
+    Cursor c{-1, -1};
+    in >> c.x >> c.y;
+    return c;
+  }
+  void keys(const std::string& names) const { tmux("send-keys -t t " + names); }
+  void text(const std::string& text) const { tmux("send-keys -t t -l " + shellQuoted(text)); }
+
+  // A bounded poll: true as soon as the condition holds, false after ten seconds.
+  static bool eventually(const std::function<bool()>& condition) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+  }
+  bool shows(const Rows& screen, Cursor cursor) const {
+    return eventually([&] { return rows() == screen && this->cursor() == cursor; });
+  }
+  bool showsRow(int row, const std::string& text) const {
+    return eventually([&] {
+      const Rows r = rows();
+      return static_cast<int>(r.size()) >= row && r[row - 1] == text;
+    });
+  }
+
+  std::optional<int> status() const {
+    const std::string s = readFile(dir_ / "status");
+    if (s.empty()) return std::nullopt;
+    return std::stoi(s);
+  }
+  std::optional<int> waitForExit() const {
+    eventually([&] { return status().has_value(); });
+    return status();
+  }
+  pid_t pid() const {
+    std::string s;
+    eventually([&] { return !(s = readFile(dir_ / "pid")).empty(); });
+    return static_cast<pid_t>(std::stol(s));
+  }
+  std::string settingsBefore() const { return readFile(dir_ / "before"); }
+  std::string settingsAfter() const { return readFile(dir_ / "after"); }
+  // The settings of the pane's terminal now, read from outside.
+  std::string settingsNow() const {
+    std::string tty = tmux("display-message -p -t t '#{pane_tty}'");
+    while (!tty.empty() && tty.back() == '\n') tty.pop_back();
+    return run("stty -g < " + shellQuoted(tty));
+  }
+  const fs::path& dir() const { return dir_; }
+
+ private:
+  fs::path dir_;
+  std::string socket_;
+};
+
+const std::string kHint =
+    "If youjust hit enter a line will be put on the character sheet so after it is";
+const std::string kHint2 = "printed you can write it in.";
+const std::string kName = "What is the character's name? ";
+
+// tmux drops the blanks at the end of a row.
+std::string shown(std::string row) {
+  while (!row.empty() && row.back() == ' ') row.pop_back();
+  return row;
+}
+
+Cursor after(const std::string& prompt, int row) {
+  return {static_cast<int>(prompt.size()), row - 1};
+}
+
+TEST(Terminal, IdentityStepScreensRowByRow) {
+  Tmux t;
+  const Rows first = screenOf({kHint, kHint2, shown(kName)});
+  ASSERT_TRUE(t.shows(first, after(kName, 3))) << ::testing::PrintToString(t.rows());
+  // Every cell is drawn light grey on black.
+  EXPECT_EQ(t.rows(true)[0].rfind("\x1B[37m\x1B[40m", 0), 0u) << t.rows(true)[0];
+
+  const std::vector<std::string> prompts = {
+      "Who is the player? ", "What chronicle is the character going to be used for? ",
+      "What is the character's Haven? ", "What is the character's concept? ",
+      "How old is the character? "};
+  const std::vector<std::string> replies = {"Vlad", "   ", "", "Castle", "", "old"};
+  Rows screen = first;
+  for (std::size_t i = 0; i < prompts.size(); ++i) {
+    t.text(replies[i]);
+    t.keys("Enter");
+    screen[2 + i] = shown((i == 0 ? kName : prompts[i - 1]) + replies[i]);
+    screen[3 + i] = shown(prompts[i]);
+    ASSERT_TRUE(t.shows(screen, after(prompts[i], 4 + static_cast<int>(i))))
+        << ::testing::PrintToString(t.rows());
+  }
+  t.text(replies[5]);
+  t.keys("Enter");
+  const Rows review = screenOf({
+      "Name: Vlad",
+      "Player: " + std::string(29, '_'),
+      "Chronicle: " + std::string(26, '_'),
+      "Haven: Castle",
+      "Concept: " + std::string(28, '_'),
+      "Age: old",
+      "Is this okay? (Y/N)?",
+  });
+  ASSERT_TRUE(t.shows(review, after("Is this okay? (Y/N)? ", 7)))
+      << ::testing::PrintToString(t.rows());
+  // N repeats the step from its first screen.
+  t.text("n");
+  t.keys("Enter");
+  EXPECT_TRUE(t.shows(first, after(kName, 3))) << ::testing::PrintToString(t.rows());
+}
+
+TEST(Terminal, LineEditorThroughRealKeys) {
+  Tmux t;
+  ASSERT_TRUE(t.showsRow(3, shown(kName)));
+  auto expectReply = [&](const std::string& reply, int position) {
+    EXPECT_TRUE(t.showsRow(3, shown(kName + reply)) && Tmux::eventually([&] {
+                  return t.cursor() == Cursor{30 + position, 2};
+                }))
+        << "want \"" << reply << "\" at " << position << ", have " << t.rows()[2] << " "
+        << t.cursor();
+  };
+  t.text("ab cd ef");
+  t.keys("C-Left C-Left IC");  // back two words, insert mode
+  t.text("XY");
+  t.keys("C-Right");  // to the next word, overwrite mode again
+  t.text("Z");
+  expectReply("ab XYcd Zf", 9);
+  t.keys("Home DC End BSpace");
+  expectReply("b XYcd Z", 8);
+  t.keys("Left Left Left C-End Tab");  // erase to the end, blanks up to position 8
+  t.text("q");
+  t.keys("Right");  // at the end: appends a blank
+  t.text("r");
+  expectReply("b XYc   q r", 11);
+  t.keys("Escape");
+  expectReply("", 0);
+  // 255 characters fill the reply: the 256th is refused.
+  std::string full;
+  while (full.size() < 255) full += std::to_string(full.size() % 10);
+  t.text(full + "W");
+  t.keys("Home");
+  ASSERT_TRUE(Tmux::eventually([&] { return t.cursor() == Cursor{30, 2}; }));
+  const Rows rows = t.rows();
+  EXPECT_EQ(rows[2], kName + full.substr(0, 50));
+  EXPECT_EQ(rows[3], full.substr(50, 80));
+  EXPECT_EQ(rows[4], full.substr(130, 80));
+  EXPECT_EQ(rows[5], full.substr(210));
+  t.keys("Enter Enter Enter Enter Enter Enter");
+  EXPECT_TRUE(t.showsRow(1, "Name: " + full.substr(0, 31))) << t.rows()[0];
+}
+
+TEST(Terminal, BreakWhileTypingEndsWithStatusZeroAndTheTerminalAsFound) {
+  Tmux t;
+  ASSERT_TRUE(t.showsRow(3, shown(kName)));
+  t.text("abc");
+  t.keys("C-c");
+  ASSERT_TRUE(t.showsRow(3, kName + "abc*Break*")) << t.rows()[2];
+  ASSERT_TRUE(t.showsRow(4, "Hit any key to return to system"));
+  // Keys typed during the short pause are dropped: press until one is taken.
+  for (int press = 0; press < 20 && !t.status(); ++press) {
+    t.keys("x");
+    for (int wait = 0; wait < 50 && !t.status(); ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  EXPECT_EQ(t.waitForExit(), 0);
+  EXPECT_EQ(t.settingsAfter(), t.settingsBefore());
+  EXPECT_EQ(t.cursor(), (Cursor{0, 4}));  // the row below the last output
+}
+
+TEST(Terminal, SigtermGivesTheTerminalBackAndDiesByTheSignal) {
+  Tmux t;
+  ASSERT_TRUE(t.showsRow(3, shown(kName)));
+  t.text("abc");
+  t.keys("IC");  // insert mode: the cursor shape changes, and must come back
+  ASSERT_TRUE(t.showsRow(3, kName + "abc"));
+  ASSERT_NE(t.settingsNow(), t.settingsBefore());  // raw mode while it runs
+  ::kill(t.pid(), SIGTERM);
+  EXPECT_EQ(t.waitForExit(), 128 + SIGTERM);
+  EXPECT_EQ(t.settingsAfter(), t.settingsBefore());
+  // The shell's own line ("Terminated") goes to the row below the last output.
+  const Rows rows = t.rows();
+  EXPECT_EQ(rows[2], kName + "abc");
+  const int shellLines = rows[3].empty() ? 0 : 1;
+  EXPECT_EQ(t.cursor(), (Cursor{0, 3 + shellLines})) << rows[3];
+}
+
+// Answers every question until the program ends: Y to the confirmations, Enter (a random pick,
+// no save) elsewhere, any key at the key waits.
+TEST(Terminal, NormalEndLeavesTheTerminalAsFound) {
+  Tmux t;
+  ASSERT_TRUE(t.showsRow(3, shown(kName)));
+  for (int presses = 0; presses < 400 && !t.status(); ++presses) {
+    const Rows before = t.rows();
+    const Cursor cursorBefore = t.cursor();
+    const std::string& row = before[cursorBefore.y];
+    const bool confirm = row.find("Is this okay? (Y/N)?") != std::string::npos;
+    if (confirm) t.text("y");
+    t.keys("Enter");
+    Tmux::eventually(
+        [&] { return t.status() || t.rows() != before || t.cursor() != cursorBefore; });
+  }
+  EXPECT_EQ(t.waitForExit(), 0) << ::testing::PrintToString(t.rows());
+  EXPECT_EQ(t.settingsAfter(), t.settingsBefore());
+  // The last question was the save offer; the cursor stands on the row below it.
+  const Rows rows = t.rows();
+  const Cursor cursor = t.cursor();
+  ASSERT_GE(cursor.y, 1);
+  EXPECT_EQ(rows[cursor.y - 1], "Do you want to save the character to a file? (Y/N)?");
+  EXPECT_EQ(cursor.x, 0);
+}
+
+TEST(Terminal, SmallWindowShowsTheNoticeAndRepaintsExactly) {
+  Tmux t;
+  ASSERT_TRUE(t.showsRow(3, shown(kName)));
+  t.text("abc");
+  ASSERT_TRUE(t.showsRow(3, kName + "abc"));
+  const Rows screen = t.rows(true);
+  const Cursor cursor = t.cursor();
+  t.tmux("resize-window -t t -x 60 -y 20");
+  const std::string notice = "Please make this window at least 80 columns wide and 25 rows high.";
+  EXPECT_TRUE(t.showsRow(1, notice.substr(0, 59))) << t.rows()[0];
+  t.text("d");  // waits until the window is large again
+  t.tmux("resize-window -t t -x 80 -y 25");
+  EXPECT_TRUE(Tmux::eventually([&] { return t.rows(true) != screen; }));
+  EXPECT_TRUE(t.showsRow(3, kName + "abcd")) << t.rows()[2];
+  t.keys("BSpace");
+  EXPECT_TRUE(Tmux::eventually([&] { return t.rows(true) == screen && t.cursor() == cursor; }))
+      << ::testing::PrintToString(t.rows(true));
+  // A larger window repaints the same screen in its top-left corner.
+  t.tmux("resize-window -t t -x 100 -y 30");
+  EXPECT_TRUE(Tmux::eventually([&] {
+    const Rows r = t.rows();
+    return r.size() == 30 && r[2] == kName + "abc" && t.cursor() == cursor;
+  }));
+}
+
+TEST(Terminal, StopFromOutsideGivesTheTerminalBackUntilContinued) {
+  Tmux t;
+  ASSERT_TRUE(t.showsRow(3, shown(kName)));
+  t.text("abc");
+  ASSERT_TRUE(t.showsRow(3, kName + "abc"));
+  const Rows screen = t.rows();
+  ::kill(t.pid(), SIGTSTP);
+  EXPECT_TRUE(Tmux::eventually([&] { return t.settingsNow() == t.settingsBefore(); }));
+  ::kill(t.pid(), SIGCONT);
+  EXPECT_TRUE(Tmux::eventually([&] { return t.settingsNow() != t.settingsBefore(); }));
+  t.text("d");
+  EXPECT_TRUE(t.showsRow(3, kName + "abcd"));
+  Rows withD = screen;
+  withD[2] += "d";
+  EXPECT_TRUE(t.shows(withD, after(kName + "abcd", 3))) << ::testing::PrintToString(t.rows());
+}
+
+TEST(Terminal, RepliesFromAStreamAreDrawnOnTheTerminal) {
+  Tmux t("< /dev/null");
+  // Without raw mode the settings are never touched; the end of input is the fatal report.
+  EXPECT_TRUE(t.waitForExit().has_value());
+  EXPECT_EQ(t.settingsAfter(), t.settingsBefore());
+  const Rows rows = t.rows();
+  EXPECT_EQ(rows[2], shown(kName));
+  EXPECT_EQ(rows[3], "Input past end of file in module NOCTURNE at address 0001:01A4");
+}
+
+TEST(Terminal, KeysFromTheTerminalWithTheTranscriptRedirected) {
+  Tmux t("> transcript.txt");
+  ASSERT_TRUE(Tmux::eventually([&] {
+    return readFile(t.dir() / "transcript.txt").find("What is the character's name? ") !=
+           std::string::npos;
+  }));
+  t.text("Vl");
+  t.keys("Left BSpace End");  // the line editor works in raw mode: "l" remains
+  t.text("ad");
+  t.keys("Enter");
+  EXPECT_TRUE(Tmux::eventually([&] {
+    return readFile(t.dir() / "transcript.txt").find("name? lad\n") != std::string::npos;
+  })) << readFile(t.dir() / "transcript.txt");
+  t.keys("C-c");
+  EXPECT_EQ(t.waitForExit(), 0);
+  EXPECT_EQ(t.settingsAfter(), t.settingsBefore());
+}
+
+}  // namespace
