@@ -66,9 +66,10 @@ void giveBack() {
   errno = savedErrno;
 }
 
-void setHandler(int signal, void (*handler)(int)) {
+void setHandler(int signal, void (*handler)(int), int flags = 0) {
   struct sigaction action {};
   action.sa_handler = handler;
+  action.sa_flags = flags;
   sigemptyset(&action.sa_mask);
   ::sigaction(signal, &action, nullptr);
 }
@@ -149,8 +150,9 @@ TerminalSession::TerminalSession(int inputFd, bool rawInput, int outputFd, bool 
   std::signal(SIGPIPE, SIG_IGN);
   for (int signal : kEndSignals) setHandler(signal, onEndSignal);
   setHandler(SIGTSTP, onStop);
-  setHandler(SIGCONT, onContinue);
-  setHandler(SIGWINCH, onResize);
+  // Reads and writes elsewhere go on across these; the key reader's poll wakes on the pipe.
+  setHandler(SIGCONT, onContinue, SA_RESTART);
+  setHandler(SIGWINCH, onResize, SA_RESTART);
   if (raw_) {
     saved.rawActive = 1;
     ::tcsetattr(inputFd, TCSADRAIN, &saved.raw);

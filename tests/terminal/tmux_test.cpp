@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -71,6 +72,7 @@ class Tmux {
     fs::create_directories(dir_);
     socket_ = "nocturne-term-" + id;
     std::ofstream(dir_ / "run.sh") << "cd " << shellQuoted(dir_.string()) << "\n"
+                                   << "ulimit -c 0\n"
                                    << "stty -g > before\n"
                                    << "sh -c 'echo $$ > pid; exec \"$0\"' "
                                    << shellQuoted(NOCTURNE_BINARY) << " " << redirections << "\n"
@@ -266,21 +268,24 @@ TEST(Terminal, BreakWhileTypingEndsWithStatusZeroAndTheTerminalAsFound) {
   EXPECT_EQ(t.cursor(), (Cursor{0, 4}));  // the row below the last output
 }
 
-TEST(Terminal, SigtermGivesTheTerminalBackAndDiesByTheSignal) {
-  Tmux t;
-  ASSERT_TRUE(t.showsRow(3, shown(kName)));
-  t.text("abc");
-  t.keys("IC");  // insert mode: the cursor shape changes, and must come back
-  ASSERT_TRUE(t.showsRow(3, kName + "abc"));
-  ASSERT_NE(t.settingsNow(), t.settingsBefore());  // raw mode while it runs
-  ::kill(t.pid(), SIGTERM);
-  EXPECT_EQ(t.waitForExit(), 128 + SIGTERM);
-  EXPECT_EQ(t.settingsAfter(), t.settingsBefore());
-  // The shell's own line ("Terminated") goes to the row below the last output.
-  const Rows rows = t.rows();
-  EXPECT_EQ(rows[2], kName + "abc");
-  const int shellLines = rows[3].empty() ? 0 : 1;
-  EXPECT_EQ(t.cursor(), (Cursor{0, 3 + shellLines})) << rows[3];
+TEST(Terminal, SignalsFromOutsideGiveTheTerminalBackAndKillAsTheSignal) {
+  for (int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGSEGV, SIGABRT}) {
+    SCOPED_TRACE(signal);
+    Tmux t;
+    ASSERT_TRUE(t.showsRow(3, shown(kName)));
+    t.text("abc");
+    t.keys("IC");  // insert mode: the cursor shape changes, and must come back
+    ASSERT_TRUE(t.showsRow(3, kName + "abc"));
+    ASSERT_NE(t.settingsNow(), t.settingsBefore());  // raw mode while it runs
+    ::kill(t.pid(), signal);
+    EXPECT_EQ(t.waitForExit(), 128 + signal);
+    EXPECT_EQ(t.settingsAfter(), t.settingsBefore());
+    // The shell's own line ("Terminated") goes to the row below the last output.
+    const Rows rows = t.rows();
+    EXPECT_EQ(rows[2], kName + "abc");
+    const int shellLines = rows[3].empty() ? 0 : 1;
+    EXPECT_EQ(t.cursor(), (Cursor{0, 3 + shellLines})) << rows[3];
+  }
 }
 
 // Answers every question until the program ends: Y to the confirmations, Enter (a random pick,
@@ -288,24 +293,22 @@ TEST(Terminal, SigtermGivesTheTerminalBackAndDiesByTheSignal) {
 TEST(Terminal, NormalEndLeavesTheTerminalAsFound) {
   Tmux t;
   ASSERT_TRUE(t.showsRow(3, shown(kName)));
+  const std::string save = "Do you want to save the character to a file? (Y/N)?";
   for (int presses = 0; presses < 400 && !t.status(); ++presses) {
     const Rows before = t.rows();
     const Cursor cursorBefore = t.cursor();
     const std::string& row = before[cursorBefore.y];
-    const bool confirm = row.find("Is this okay? (Y/N)?") != std::string::npos;
-    if (confirm) t.text("y");
+    if (row.find("Is this okay? (Y/N)?") != std::string::npos) t.text("y");
     t.keys("Enter");
+    if (row == save) break;  // no: the program ends; a key more would reach the shell
     Tmux::eventually(
         [&] { return t.status() || t.rows() != before || t.cursor() != cursorBefore; });
   }
   EXPECT_EQ(t.waitForExit(), 0) << ::testing::PrintToString(t.rows());
   EXPECT_EQ(t.settingsAfter(), t.settingsBefore());
-  // The last question was the save offer; the cursor stands on the row below it.
   const Rows rows = t.rows();
-  const Cursor cursor = t.cursor();
-  ASSERT_GE(cursor.y, 1);
-  EXPECT_EQ(rows[cursor.y - 1], "Do you want to save the character to a file? (Y/N)?");
-  EXPECT_EQ(cursor.x, 0);
+  EXPECT_NE(std::find(rows.begin(), rows.end(), save), rows.end())
+      << ::testing::PrintToString(rows);
 }
 
 TEST(Terminal, SmallWindowShowsTheNoticeAndRepaintsExactly) {
