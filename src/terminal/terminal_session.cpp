@@ -40,6 +40,10 @@ Saved saved;
 constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGSEGV,
                                SIGBUS,  SIGFPE, SIGILL,  SIGABRT};
 
+bool isTerminationRequest(int signal) {
+  return signal == SIGTERM || signal == SIGHUP || signal == SIGQUIT || signal == SIGINT;
+}
+
 void setExitBytes(std::string_view bytes) {
   const int next = 1 - saved.exitCurrent;
   const std::size_t n = std::min(bytes.size(), sizeof saved.exitBytes[0]);
@@ -148,7 +152,14 @@ TerminalSession::TerminalSession(int inputFd, bool rawInput, int outputFd, bool 
     saved.drawing = 1;
   }
   std::signal(SIGPIPE, SIG_IGN);
-  for (int signal : kEndSignals) setHandler(signal, onEndSignal);
+  for (int signal : kEndSignals) {
+    // A signal ignored from the start (nohup, a background job's SIGINT) stays ignored.
+    struct sigaction before {};
+    ::sigaction(signal, nullptr, &before);
+    if (before.sa_handler != SIG_IGN || !isTerminationRequest(signal)) {
+      setHandler(signal, onEndSignal);
+    }
+  }
   setHandler(SIGTSTP, onStop);
   // Reads and writes elsewhere go on across these; the key reader's poll wakes on the pipe.
   setHandler(SIGCONT, onContinue, SA_RESTART);

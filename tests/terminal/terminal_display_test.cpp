@@ -1,12 +1,15 @@
 #include "terminal/terminal_display.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "console/cp437.h"
+#include "console/program_exit.h"
 
 namespace nocturne {
 namespace {
@@ -105,6 +108,23 @@ TEST_F(Drawn, ExitSequenceLeavesTheCursorBelowTheLastOutput) {
   EXPECT_EQ(display.exitSequence(), "\x1B[0m\x1B[?25h\x1B[0 q\x1B[r\x1B[3H\r\n");
   StringSink fresh;
   EXPECT_EQ(TerminalDisplay(fresh, false).exitSequence(), "\x1B[0m\x1B[?25h");
+}
+
+TEST(FdSink, LostOutputEndsTheProgramOnceThenDropsBytes) {
+  std::signal(SIGPIPE, SIG_IGN);
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ::close(fds[0]);
+  FdSink sink(fds[1]);
+  try {
+    sink.write("x");
+    FAIL() << "no ProgramExit";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.status, 1);
+  }
+  EXPECT_TRUE(sink.failed());
+  EXPECT_NO_THROW(sink.write("y"));
+  ::close(fds[1]);
 }
 
 // A small terminal for the sequences the display uses: it checks that no other control byte

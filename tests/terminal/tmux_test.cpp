@@ -65,7 +65,8 @@ struct Cursor {
 // before and after the run and the exit status, then stays so that the screen can be read.
 class Tmux {
  public:
-  explicit Tmux(const std::string& redirections = "") {
+  // redirections: for the program's command line; prelude: shell lines run before it.
+  explicit Tmux(const std::string& redirections = "", const std::string& prelude = "") {
     static std::atomic<int> counter{0};
     const std::string id = std::to_string(::getpid()) + "-" + std::to_string(counter++);
     dir_ = fs::temp_directory_path() / ("nocturne-term-" + id);
@@ -73,6 +74,7 @@ class Tmux {
     socket_ = "nocturne-term-" + id;
     std::ofstream(dir_ / "run.sh") << "cd " << shellQuoted(dir_.string()) << "\n"
                                    << "ulimit -c 0\n"
+                                   << prelude << "\n"
                                    << "stty -g > before\n"
                                    << "sh -c 'echo $$ > pid; exec \"$0\"' "
                                    << shellQuoted(NOCTURNE_BINARY) << " " << redirections << "\n"
@@ -148,6 +150,8 @@ class Tmux {
     return run("stty -g < " + shellQuoted(tty));
   }
   const fs::path& dir() const { return dir_; }
+  // The terminal goes away: the server and its pane close.
+  void hangUp() const { tmux("kill-server"); }
 
  private:
   fs::path dir_;
@@ -285,6 +289,31 @@ TEST(Terminal, SignalsFromOutsideGiveTheTerminalBackAndKillAsTheSignal) {
     EXPECT_EQ(rows[2], kName + "abc");
     const int shellLines = rows[3].empty() ? 0 : 1;
     EXPECT_EQ(t.cursor(), (Cursor{0, 3 + shellLines})) << rows[3];
+  }
+}
+
+// A process that has ended (gone, or a zombie nobody reaps).
+bool ended(pid_t pid) {
+  const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+  const auto close = stat.rfind(')');
+  return stat.empty() || (close != std::string::npos && stat.substr(close + 2, 1) == "Z");
+}
+
+TEST(Terminal, LostTerminalEndsTheProgramQuietly) {
+  {
+    Tmux t;
+    ASSERT_TRUE(t.showsRow(3, shown(kName)));
+    const pid_t pid = t.pid();
+    t.hangUp();  // SIGHUP
+    EXPECT_TRUE(Tmux::eventually([&] { return ended(pid); }));
+  }
+  {
+    Tmux t("", "trap '' HUP");  // hang-up ignored: reads and writes fail instead
+    ASSERT_TRUE(t.showsRow(3, shown(kName)));
+    const pid_t pid = t.pid();
+    t.hangUp();
+    EXPECT_TRUE(Tmux::eventually([&] { return ended(pid); }));
+    EXPECT_EQ(t.waitForExit(), 1);
   }
 }
 
