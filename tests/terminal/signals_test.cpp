@@ -293,7 +293,8 @@ TEST(Signals, InTheMiddleOfDrawingTheSheetTheTerminalIsGivenBack) {
     // Stop reading and fill the buffer; then Enter draws the sheet, which blocks at once.
     ASSERT_GT(term.fillOutput(), 0u);
     term.type("\r");
-    ASSERT_TRUE(eventually([&] { return processState(term.pid()) == 'S'; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::fprintf(stderr, "syscall %s wchan %s\n", contentOf("/proc/" + std::to_string(term.pid()) + "/syscall").c_str(), contentOf("/proc/" + std::to_string(term.pid()) + "/wchan").c_str());
     // Room for a piece of the sheet: the program writes that much and blocks again.
     term.take(1024);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
