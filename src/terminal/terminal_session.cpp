@@ -52,20 +52,36 @@ void setExitBytes(std::string_view bytes) {
   saved.exitCurrent = next;
 }
 
-// Async-signal-safe: tcsetattr and write only, on the data above.
+// How long the exit bytes may wait for a terminal that takes nothing (its output stopped, its
+// reader gone) before the way out goes on without them.
+constexpr int kExitWriteWaitMs = 250;
+
+// Async-signal-safe: tcsetattr, fcntl, write and poll only, on the data above. The write does
+// not block, so that a terminal that reads nothing cannot hold up the way out.
 void giveBack() {
   const int savedErrno = errno;
   if (saved.rawActive) ::tcsetattr(saved.inputFd, TCSANOW, &saved.original);
   if (saved.drawing) {
+    const int fd = saved.outputFd;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
     const int current = saved.exitCurrent;
     const char* p = saved.exitBytes[current];
     std::size_t left = static_cast<std::size_t>(saved.exitLength[current]);
     while (left > 0) {
-      const ssize_t n = ::write(saved.outputFd, p, left);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      p += n, left -= static_cast<std::size_t>(n);
+      const ssize_t n = ::write(fd, p, left);
+      if (n > 0) {
+        p += n, left -= static_cast<std::size_t>(n);
+      } else if (n < 0 && errno == EINTR) {
+        continue;
+      } else if (n < 0 && errno == EAGAIN) {
+        pollfd ready{fd, POLLOUT, 0};
+        if (::poll(&ready, 1, kExitWriteWaitMs) <= 0) break;
+      } else {
+        break;
+      }
     }
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags);  // the descriptor is shared with the shell
   }
   errno = savedErrno;
 }
