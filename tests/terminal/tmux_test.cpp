@@ -224,7 +224,8 @@ TEST(Terminal, LineEditorThroughRealKeys) {
         << t.cursor();
   };
   t.text("ab cd ef");
-  t.keys("C-Left C-Left IC");  // back two words, insert mode
+  t.keys("C-z F1 F5 PageUp Up Down");  // keys that edit nothing
+  t.keys("C-Left C-Left IC");          // back two words, insert mode
   t.text("XY");
   t.keys("C-Right");  // to the next word, overwrite mode again
   t.text("Z");
