@@ -33,10 +33,11 @@ bool inProgram = false;
 std::filesystem::path workFolder;
 int startFolder = -1;
 
-// No single reply makes the program print more than a few sheets' worth (the sheet is about
-// 4,000 characters); a run that goes past this many operations per reply it could have read
-// is looping without reading.
-constexpr std::size_t kOperationsPerByte = 40000;
+// One byte of input makes the program print at most about one screen: a reply of one line end
+// can move on to a whole new menu screen, a key press to a page of the sheet (some 2,000
+// characters). The fuzz corpus shows at most a few hundred operations per byte; a run past this
+// many is looping without reading.
+constexpr std::size_t kOperationsPerByte = 10000;
 
 class CheckingDisplay : public nocturne::TranscriptDisplay {
  public:
