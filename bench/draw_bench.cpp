@@ -1,0 +1,232 @@
+// What drawing the typical run costs in bytes to the terminal: the run typed key by key is
+// recorded once, then its screens are drawn by nocturne's renderer, by ncurses, and counted
+// for the lower bound (the UTF-8 bytes of the cells that changed between two updates).
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench/curses_renderer.h"
+#include "bench/recording.h"
+#include "bench/table.h"
+#include "console/console.h"
+#include "console/cp437.h"
+#include "support/harness.h"
+#include "terminal/terminal_display.h"
+
+namespace nocturne::bench {
+namespace {
+
+class CountingSink : public ByteSink {
+ public:
+  void write(std::string_view bytes) override {
+    total += bytes.size();
+    last = bytes;
+  }
+  std::size_t total = 0;
+  std::string last;
+};
+
+std::size_t utf8Bytes(std::uint8_t ch) {
+  std::string out;
+  cp437::appendUtf8(out, cp437::toUnicode(ch));
+  return out.size();
+}
+
+bool blank(const Cell& cell) {
+  return cell.ch == ' ' || cell.ch == 0;
+}
+
+// What the eye sees: a glyph and its colour; a blank has no visible colour.
+bool looksSame(const Cell& a, const Cell& b) {
+  if (blank(a) || blank(b)) return blank(a) && blank(b);
+  return a == b;
+}
+
+std::vector<std::size_t> drawWithNocturne(const Recording& recording) {
+  CountingSink sink;
+  TerminalDisplay display(sink);
+  std::vector<std::size_t> bytes;
+  for (const Event& event : recording.events) {
+    switch (event.kind) {
+      case Event::Kind::key: break;
+      case Event::Kind::cleared: display.cleared(); break;
+      case Event::Kind::scrolled: display.scrolled(); break;
+      case Event::Kind::beep: display.beep(); break;
+      case Event::Kind::insertOn: display.insertMode(true); break;
+      case Event::Kind::insertOff: display.insertMode(false); break;
+      case Event::Kind::present: {
+        const std::size_t before = sink.total;
+        display.present(recording.frames[event.index]);
+        bytes.push_back(sink.total - before);
+        break;
+      }
+    }
+  }
+  return bytes;
+}
+
+std::vector<std::size_t> lowerBound(const std::vector<Screen>& frames) {
+  std::vector<std::size_t> bytes;
+  Screen shown;  // the terminal starts blank
+  for (const Screen& frame : frames) {
+    std::size_t n = 0;
+    for (int row = 1; row <= kRows; ++row) {
+      for (int column = 1; column <= kColumns; ++column) {
+        const Cell& cell = frame.at(row, column);
+        if (!looksSame(shown.at(row, column), cell)) n += blank(cell) ? 1 : utf8Bytes(cell.ch);
+      }
+    }
+    bytes.push_back(n);
+    shown = frame;
+  }
+  return bytes;
+}
+
+std::size_t sum(const std::vector<std::size_t>& v) {
+  std::size_t total = 0;
+  for (std::size_t n : v) total += n;
+  return total;
+}
+
+// The bytes of the updates that followed each key, whatever the renderer.
+std::vector<std::size_t> perKey(const Recording& recording, const std::vector<std::size_t>& frames) {
+  std::vector<std::size_t> bytes(recording.keys.size(), 0);
+  int key = -1;
+  for (const Event& event : recording.events) {
+    if (event.kind == Event::Kind::key) key = event.index;
+    if (event.kind == Event::Kind::present && key >= 0) bytes[key] += frames[event.index];
+  }
+  return bytes;
+}
+
+struct KeyFigures {
+  std::size_t count = 0, bytes = 0, most = 0, exact = 0;
+  double mean() const { return count ? double(bytes) / double(count) : 0; }
+};
+
+KeyFigures keyFigures(const Recording& recording, const std::vector<std::size_t>& costs,
+                      KeyRole role) {
+  KeyFigures f;
+  for (std::size_t i = 0; i < recording.keys.size(); ++i) {
+    if (recording.keys[i].role != role) continue;
+    ++f.count;
+    f.bytes += costs[i];
+    f.most = std::max(f.most, costs[i]);
+    if (costs[i] == utf8Bytes(recording.keys[i].key.ch)) ++f.exact;
+  }
+  return f;
+}
+
+std::string shown(std::string_view bytes) {
+  std::string s;
+  for (char c : bytes) {
+    if (c == '\x1B') s += "ESC";
+    else if (c == '\r') s += "\\r";
+    else if (c == '\n') s += "\\n";
+    else s += c;
+  }
+  return s;
+}
+
+std::size_t escapes(std::string_view bytes) {
+  return static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\x1B'));
+}
+
+// A screen of text, then one console operation, then the update that shows it.
+template <typename Operation>
+std::string costOf(Operation&& operation) {
+  testing::ScriptedKeys keys;
+  keys.press(KeyCode::enter);
+  keys.press(KeyCode::enter);
+  CountingSink sink;
+  TerminalDisplay display(sink);
+  Console console(keys, display, false);
+  for (int row = 1; row < kTextRows; ++row) console.printLine(std::string(60, 'a' + row % 26));
+  console.printText("the last row");
+  console.waitKey();
+  operation(console);
+  console.waitKey();
+  return sink.last;
+}
+
+}  // namespace
+}  // namespace nocturne::bench
+
+int main() {
+  using namespace nocturne;
+  using namespace nocturne::bench;
+  const Recording recording = recordTypicalRun();
+  const auto nocturneBytes = drawWithNocturne(recording);
+  const auto cursesPairs = drawWithCurses(recording.frames, CursesColours::pairs);
+  const auto cursesDefault = drawWithCurses(recording.frames, CursesColours::defaultPair);
+  const auto bound = lowerBound(recording.frames);
+
+  std::size_t clears = 0, scrolls = 0;
+  for (const Event& e : recording.events) {
+    clears += e.kind == Event::Kind::cleared;
+    scrolls += e.kind == Event::Kind::scrolled;
+  }
+  const std::size_t ours = sum(nocturneBytes);
+  const std::size_t pairs = sum(cursesPairs);
+  const std::size_t defaults = sum(cursesDefault);
+  const bool defaultBest = defaults < pairs;
+  const std::size_t curses = std::min(pairs, defaults);
+  const auto& cursesFrames = defaultBest ? cursesDefault : cursesPairs;
+  const std::size_t least = sum(bound);
+
+  Table table("Drawing the typical run, typed key by key");
+  table.note(std::to_string(recording.keys.size()) + " keys, " +
+             std::to_string(recording.frames.size()) + " updates, " + std::to_string(clears) +
+             " clears, " + std::to_string(scrolls) + " scrolls");
+  table.row("bytes: nocturne", std::to_string(ours), "");
+  table.row("bytes: ncurses, light grey as a colour pair", std::to_string(pairs), "");
+  table.row("bytes: ncurses, light grey as the default pair", std::to_string(defaults), "");
+  table.row("bytes: lower bound (changed cells, UTF-8)", std::to_string(least), "");
+  table.row("nocturne / ncurses (the fewer of the two)", ratio(ours, curses), "<= 1",
+            ours <= curses);
+  table.row("nocturne / lower bound", ratio(ours, least), "<= 1.5", ours * 2 <= least * 3);
+
+  const auto ourKeys = perKey(recording, nocturneBytes);
+  const auto cursesKeys = perKey(recording, cursesFrames);
+  const auto boundKeys = perKey(recording, bound);
+  struct RoleRow {
+    KeyRole role;
+    const char* name;
+  };
+  for (RoleRow r : {RoleRow{KeyRole::append, "typed at the end of a reply"},
+                    RoleRow{KeyRole::insertMiddle, "typed in the middle, insert mode"},
+                    RoleRow{KeyRole::backspaceEnd, "Backspace at the end of a reply"}}) {
+    const KeyFigures o = keyFigures(recording, ourKeys, r.role);
+    const KeyFigures c = keyFigures(recording, cursesKeys, r.role);
+    const KeyFigures b = keyFigures(recording, boundKeys, r.role);
+    const std::string head = std::string("bytes per key ") + r.name + " (" +
+                             std::to_string(o.count) + " keys)";
+    const std::string value = fixed(o.mean(), 2) + " (max " + std::to_string(o.most) +
+                              "); ncurses " + fixed(c.mean(), 2) + "; bound " + fixed(b.mean(), 2);
+    if (r.role == KeyRole::append)
+      table.row(head, value, "its UTF-8 bytes, every key", o.exact == o.count);
+    else
+      table.row(head, value, "");
+  }
+
+  const std::string clear = costOf([](Console& c) { c.clearScreen(); });
+  table.row("a clear of a full screen: bytes, sequences",
+            std::to_string(clear.size()) + ", " + std::to_string(escapes(clear)) + ": " +
+                shown(clear),
+            "one clear", clear == "\x1B[H\x1B[2J");
+  const std::string newRow = "the new row";
+  const std::string scroll = costOf([&newRow](Console& c) {
+    c.printLine();
+    c.printText(newRow);
+  });
+  const bool scrollGoal = scroll.size() >= newRow.size() &&
+                          scroll.substr(scroll.size() - newRow.size()) == newRow &&
+                          scroll.size() - newRow.size() <= 2 && escapes(scroll) == 0;
+  table.row("a scroll, then an 11-character row: bytes",
+            std::to_string(scroll.size()) + ": " + shown(scroll), "line feed + the row",
+            scrollGoal);
+  table.print();
+  return 0;
+}
