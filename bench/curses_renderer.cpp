@@ -15,11 +15,11 @@ namespace nocturne::bench {
 namespace {
 
 // The IBM palette in curses colour numbers (curses counts red before blue).
-constexpr short kCursesColour[16] = {COLOR_BLACK,  COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
-                                     COLOR_RED,    COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE,
-                                     COLOR_BLACK + 8, COLOR_BLUE + 8, COLOR_GREEN + 8,
-                                     COLOR_CYAN + 8,  COLOR_RED + 8,  COLOR_MAGENTA + 8,
-                                     COLOR_YELLOW + 8, COLOR_WHITE + 8};
+constexpr short kCursesColour[16] = {
+    COLOR_BLACK,     COLOR_BLUE,        COLOR_GREEN,      COLOR_CYAN,
+    COLOR_RED,       COLOR_MAGENTA,     COLOR_YELLOW,     COLOR_WHITE,
+    COLOR_BLACK + 8, COLOR_BLUE + 8,    COLOR_GREEN + 8,  COLOR_CYAN + 8,
+    COLOR_RED + 8,   COLOR_MAGENTA + 8, COLOR_YELLOW + 8, COLOR_WHITE + 8};
 
 bool blank(const Cell& cell) {
   return cell.ch == ' ' || cell.ch == 0;
@@ -62,8 +62,7 @@ std::vector<std::size_t> drawWithCurses(const std::vector<Screen>& frames, Curse
         wchar_t glyph[2] = {blank(cell) ? L' ' : static_cast<wchar_t>(cp437::toUnicode(cell.ch)),
                             0};
         cchar_t cc;
-        setcchar(&cc, glyph, A_NORMAL, blank(cell) ? blankPair : pairOf(cell.colour & 15),
-                 nullptr);
+        setcchar(&cc, glyph, A_NORMAL, blank(cell) ? blankPair : pairOf(cell.colour & 15), nullptr);
         // The bottom-right cell is stored even though the call reports that it cannot scroll.
         mvwadd_wch(stdscr, row - 1, column - 1, &cc);
       }

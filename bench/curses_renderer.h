@@ -10,8 +10,8 @@
 namespace nocturne::bench {
 
 enum class CursesColours {
-  pairs,         // every colour, light grey included, as a colour pair on black
-  defaultPair,   // light grey on black taken as the terminal's default pair (pair 0)
+  pairs,        // every colour, light grey included, as a colour pair on black
+  defaultPair,  // light grey on black taken as the terminal's default pair (pair 0)
 };
 
 // The bytes each refresh sent, one entry per screen. Throws when ncurses cannot start.

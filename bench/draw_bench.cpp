@@ -3,6 +3,7 @@
 // for the lower bound (the UTF-8 bytes of the cells that changed between two updates).
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -44,22 +45,36 @@ bool looksSame(const Cell& a, const Cell& b) {
   return a == b;
 }
 
-std::vector<std::size_t> drawWithNocturne(const Recording& recording) {
+// The bytes of each update; with dump set, also what the update of frame dumpFrame sent.
+std::vector<std::size_t> drawWithNocturne(const Recording& recording, int dumpFrame = -1,
+                                          std::string* dump = nullptr) {
   CountingSink sink;
   TerminalDisplay display(sink);
   std::vector<std::size_t> bytes;
   for (const Event& event : recording.events) {
     switch (event.kind) {
-      case Event::Kind::key: break;
-      case Event::Kind::cleared: display.cleared(); break;
-      case Event::Kind::scrolled: display.scrolled(); break;
-      case Event::Kind::beep: display.beep(); break;
-      case Event::Kind::insertOn: display.insertMode(true); break;
-      case Event::Kind::insertOff: display.insertMode(false); break;
+      case Event::Kind::key:
+        break;
+      case Event::Kind::cleared:
+        display.cleared();
+        break;
+      case Event::Kind::scrolled:
+        display.scrolled();
+        break;
+      case Event::Kind::beep:
+        display.beep();
+        break;
+      case Event::Kind::insertOn:
+        display.insertMode(true);
+        break;
+      case Event::Kind::insertOff:
+        display.insertMode(false);
+        break;
       case Event::Kind::present: {
         const std::size_t before = sink.total;
         display.present(recording.frames[event.index]);
         bytes.push_back(sink.total - before);
+        if (event.index == dumpFrame && dump) *dump = sink.last;
         break;
       }
     }
@@ -91,7 +106,8 @@ std::size_t sum(const std::vector<std::size_t>& v) {
 }
 
 // The bytes of the updates that followed each key, whatever the renderer.
-std::vector<std::size_t> perKey(const Recording& recording, const std::vector<std::size_t>& frames) {
+std::vector<std::size_t> perKey(const Recording& recording,
+                                const std::vector<std::size_t>& frames) {
   std::vector<std::size_t> bytes(recording.keys.size(), 0);
   int key = -1;
   for (const Event& event : recording.events) {
@@ -122,10 +138,14 @@ KeyFigures keyFigures(const Recording& recording, const std::vector<std::size_t>
 std::string shown(std::string_view bytes) {
   std::string s;
   for (char c : bytes) {
-    if (c == '\x1B') s += "ESC";
-    else if (c == '\r') s += "\\r";
-    else if (c == '\n') s += "\\n";
-    else s += c;
+    if (c == '\x1B')
+      s += "ESC";
+    else if (c == '\r')
+      s += "\\r";
+    else if (c == '\n')
+      s += "\\n";
+    else
+      s += c;
   }
   return s;
 }
@@ -154,14 +174,27 @@ std::string costOf(Operation&& operation) {
 }  // namespace
 }  // namespace nocturne::bench
 
-int main() {
+// With --frames: the bytes of every update by each renderer, to find where they differ; with
+// --frame N: also what nocturne sent for update N.
+int main(int argc, char** argv) {
   using namespace nocturne;
   using namespace nocturne::bench;
   const Recording recording = recordTypicalRun();
-  const auto nocturneBytes = drawWithNocturne(recording);
+  const std::string option = argc > 1 ? argv[1] : "";
+  const int dumpFrame = option == "--frame" && argc > 2 ? std::atoi(argv[2]) : -1;
+  std::string dump;
+  const auto nocturneBytes = drawWithNocturne(recording, dumpFrame, &dump);
   const auto cursesPairs = drawWithCurses(recording.frames, CursesColours::pairs);
   const auto cursesDefault = drawWithCurses(recording.frames, CursesColours::defaultPair);
   const auto bound = lowerBound(recording.frames);
+  if (option == "--frames" || dumpFrame >= 0) {
+    std::printf("update nocturne ncurses(pairs) ncurses(default) bound\n");
+    for (std::size_t i = 0; i < recording.frames.size(); ++i)
+      std::printf("%zu %zu %zu %zu %zu\n", i, nocturneBytes[i], cursesPairs[i], cursesDefault[i],
+                  bound[i]);
+    if (dumpFrame >= 0) std::printf("update %d: %s\n", dumpFrame, shown(dump).c_str());
+    return 0;
+  }
 
   std::size_t clears = 0, scrolls = 0;
   for (const Event& e : recording.events) {
@@ -201,8 +234,8 @@ int main() {
     const KeyFigures o = keyFigures(recording, ourKeys, r.role);
     const KeyFigures c = keyFigures(recording, cursesKeys, r.role);
     const KeyFigures b = keyFigures(recording, boundKeys, r.role);
-    const std::string head = std::string("bytes per key ") + r.name + " (" +
-                             std::to_string(o.count) + " keys)";
+    const std::string head =
+        std::string("bytes per key ") + r.name + " (" + std::to_string(o.count) + " keys)";
     const std::string value = fixed(o.mean(), 2) + " (max " + std::to_string(o.most) +
                               "); ncurses " + fixed(c.mean(), 2) + "; bound " + fixed(b.mean(), 2);
     if (r.role == KeyRole::append)
@@ -212,10 +245,10 @@ int main() {
   }
 
   const std::string clear = costOf([](Console& c) { c.clearScreen(); });
-  table.row("a clear of a full screen: bytes, sequences",
-            std::to_string(clear.size()) + ", " + std::to_string(escapes(clear)) + ": " +
-                shown(clear),
-            "one clear", clear == "\x1B[H\x1B[2J");
+  table.row(
+      "a clear of a full screen: bytes, sequences",
+      std::to_string(clear.size()) + ", " + std::to_string(escapes(clear)) + ": " + shown(clear),
+      "one clear", clear == "\x1B[H\x1B[2J");
   const std::string newRow = "the new row";
   const std::string scroll = costOf([&newRow](Console& c) {
     c.printLine();

@@ -120,7 +120,8 @@ class TableReporter : public benchmark::BenchmarkReporter {
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
       const std::string name = run.run_name.function_name;
-      const double ns = run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      const double ns =
+          run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
       const auto figure = kFigures.find(name);
       const std::string label = figure == kFigures.end() ? name : figure->second.label;
       const std::string value = ns >= 1e4 ? fixed(ns / 1e3, 1) + " us" : fixed(ns, 1) + " ns";

@@ -111,8 +111,8 @@ int main(int argc, char** argv) {
   Table table("Whole process, redirected (median of " + std::to_string(runs) + " runs)");
   table.note("input: typical.replies; output: a pipe");
   table.row("start to first screen: nocturne / cat, ms",
-            fixed(p.firstByteMs, 3) + " / " + fixed(c.firstByteMs, 3),
-            "within a few ms of cat", p.firstByteMs - c.firstByteMs < 3.0);
+            fixed(p.firstByteMs, 3) + " / " + fixed(c.firstByteMs, 3), "within a few ms of cat",
+            p.firstByteMs - c.firstByteMs < 3.0);
   table.row("start to first screen, empty input: nocturne, ms", fixed(e.firstByteMs, 3), "");
   table.row("whole typical run to exit: nocturne / cat, ms",
             fixed(p.exitMs, 3) + " / " + fixed(c.exitMs, 3), "");

@@ -19,6 +19,7 @@ constexpr std::string_view kInsertCursor = "\x1B[6 q";    // a steady bar
 constexpr std::string_view kDefaultCursor = "\x1B[0 q";   // the user's own shape
 constexpr std::string_view kScrollRegion = "\x1B[1;24r";  // also homes the cursor
 constexpr std::string_view kClear = "\x1B[H\x1B[2J";
+constexpr std::string_view kEraseLine = "\x1B[K";
 constexpr std::string_view kSmallWindowNotice =
     "Please make this window at least 80 columns wide and 25 rows high.";
 
@@ -80,6 +81,7 @@ TerminalDisplay::TerminalDisplay(ByteSink& sink, bool cursorShapes)
     : sink_(sink), cursorShapes_(cursorShapes) {}
 
 void TerminalDisplay::startOver() {
+  clearPending_ = false;
   out_ += "\x1B[0;37;40m\x1B[?25h";
   sgr_ = kDefaultColour;
   out_ += kScrollRegion;
@@ -91,15 +93,32 @@ void TerminalDisplay::startOver() {
   everDrawn_ = true;
 }
 
+// The clear is sent at the next present, and only if it costs less than overwriting what the
+// terminal shows: a step that clears and redraws nearly the same screen sends the differences.
 void TerminalDisplay::cleared() {
-  if (!frontValid_) return;  // the next present starts with a clear anyway
+  if (frontValid_) clearPending_ = true;  // without a valid front the present clears anyway
+}
+
+void TerminalDisplay::clearIfCheaper(const Screen& screen) {
+  clearPending_ = false;
+  std::size_t overwrite = 0, redraw = kClear.size();
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      const Cell& cell = screen.at(row, column);
+      const std::size_t bytes = blank(cell) ? 1 : glyphBytes(cell.ch);
+      if (!looksSame(front(row, column), cell)) overwrite += bytes;
+      if (!blank(cell)) redraw += bytes;
+    }
+  }
+  if (redraw > overwrite) return;
   out_ += kClear;
   cursorRow_ = cursorColumn_ = 1;
   front_.fill(Cell{});
 }
 
 void TerminalDisplay::scrolled() {
-  if (!frontValid_) return;
+  // A scroll only saves redrawing; after a clear that is still to come there is nothing to save.
+  if (!frontValid_ || clearPending_) return;
   // A line feed on the bottom row of the scrolling region scrolls rows 1-24 up. From column 1,
   // so that a terminal that adds a carriage return to it leaves the cursor where we think.
   moveTo(kTextRows, 1);
@@ -123,11 +142,15 @@ void TerminalDisplay::present(const Screen& screen) {
   if (beforePresent_) beforePresent_();
   last_ = screen;
   if (!frontValid_) startOver();
+  if (clearPending_) clearIfCheaper(screen);
   for (int row = 1; row <= kRows; ++row) {
-    for (int column = 1; column <= kColumns; ++column) {
+    int ink = kColumns;  // the last column that is not blank on the screen
+    while (ink > 0 && blank(screen.at(row, ink))) --ink;
+    for (int column = 1; column <= ink; ++column) {
       const Cell& cell = screen.at(row, column);
       if (!looksSame(front(row, column), cell)) writeCell(row, column, cell);
     }
+    eraseRowFrom(row, ink + 1);
   }
   moveTo(screen.row(), screen.pastEnd() ? kColumns : screen.column());
   flush();
@@ -145,6 +168,26 @@ void TerminalDisplay::writeCell(int row, int column, const Cell& cell) {
     cursorRow_ = cursorColumn_ = 0;
   else
     ++cursorColumn_;
+}
+
+// Blanks the terminal's row from the given column on: one erase to the end of the line where
+// that is shorter than writing blanks over what the row still shows.
+void TerminalDisplay::eraseRowFrom(int row, int from) {
+  int first = 0, shown = 0;
+  for (int column = from; column <= kColumns; ++column) {
+    if (blank(front(row, column))) continue;
+    if (!first) first = column;
+    ++shown;
+  }
+  if (shown == 0) return;
+  if (shown <= static_cast<int>(kEraseLine.size())) {
+    for (int column = first; column <= kColumns; ++column)
+      if (!blank(front(row, column))) writeCell(row, column, Cell{});
+    return;
+  }
+  moveTo(row, first);
+  out_ += kEraseLine;  // erases with the black background, like a blank cell
+  for (int column = first; column <= kColumns; ++column) front(row, column) = Cell{};
 }
 
 void TerminalDisplay::setColour(int colour) {
@@ -181,6 +224,8 @@ void TerminalDisplay::moveTo(int row, int column) {
       }
     } else {
       consider(relative(cursorColumn_ - column, 'D'));
+      if (cursorColumn_ - column < 3)
+        consider(std::string(std::size_t(cursorColumn_ - column), '\b'));
       consider(column == 1 ? std::string("\r") : '\r' + relative(column - 1, 'C'));
     }
   } else if (cursorRow_ != 0) {

@@ -67,6 +67,8 @@ class TerminalDisplay : public Display {
 
  private:
   void startOver();
+  void clearIfCheaper(const Screen& screen);
+  void eraseRowFrom(int row, int from);
   void writeCell(int row, int column, const Cell& cell);
   void moveTo(int row, int column);
   void setColour(int colour);
@@ -78,7 +80,8 @@ class TerminalDisplay : public Display {
   bool cursorShapes_;
   std::string out_;
   std::array<Cell, kRows * kColumns> front_{};
-  bool frontValid_ = false;  // false: the terminal's content is unknown
+  bool frontValid_ = false;    // false: the terminal's content is unknown
+  bool clearPending_ = false;  // the screen was cleared since the last present
   bool everDrawn_ = false;
   int cursorRow_ = 0;  // where the terminal cursor stands; 0: unknown
   int cursorColumn_ = 0;

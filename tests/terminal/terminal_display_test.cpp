@@ -52,11 +52,49 @@ TEST_F(Drawn, TypedCharacterAtTheEndOfAReplyIsSentAlone) {
   EXPECT_EQ(sink.take(), "");  // nothing changed, nothing sent
 }
 
+// A clear is sent only where it is cheaper than overwriting what the terminal shows.
 TEST_F(Drawn, ClearIsOneSequence) {
+  for (int row = 1; row <= 24; ++row) put(screen, row, 1, "row " + std::to_string(row));
+  display.present(screen);
+  sink.take();
   display.cleared();
   screen.clear();
   display.present(screen);
   EXPECT_EQ(sink.take(), "\x1B[H\x1B[2J");
+}
+
+TEST_F(Drawn, ClearThenNearlyTheSameScreenSendsTheDifferences) {
+  put(screen, 2, 1, "Which would you like to add 1 of your 11 points to?");
+  display.present(screen);
+  sink.take();
+  display.cleared();
+  screen.clear();
+  put(screen, 1, 1, "? ");
+  put(screen, 2, 1, "Which would you like to add 1 of your 10 points to?");
+  screen.moveCursor(1, 3);
+  display.present(screen);
+  EXPECT_EQ(sink.take(), "\x1B[2;40H0\x1B[1;3H");
+}
+
+TEST_F(Drawn, RestOfARowErasedInOneSequence) {
+  put(screen, 2, 1, "Which would you like to add 1 of your 11 points to?");
+  display.present(screen);
+  sink.take();
+  put(screen, 2, 6, std::string(46, ' '));
+  screen.moveCursor(2, 6);
+  display.present(screen);
+  EXPECT_EQ(sink.take(), "\x1B[2;7H\x1B[K\b");
+}
+
+TEST_F(Drawn, BackspaceAtTheEndOfAReplyIsThreeBytes) {
+  put(screen, 1, 3, "ab");
+  screen.moveCursor(1, 5);
+  display.present(screen);
+  sink.take();
+  put(screen, 1, 4, " ");
+  screen.moveCursor(1, 4);
+  display.present(screen);
+  EXPECT_EQ(sink.take(), "\b \b");
 }
 
 TEST_F(Drawn, ScrollIsALineFeedInTheRegionPlusTheNewRow) {
@@ -154,6 +192,8 @@ class MiniTerminal {
         wrap_ = false, ++i;
       } else if (b == '\a') {
         ++i;
+      } else if (b == '\b') {
+        col_ = std::max(1, col_ - 1), wrap_ = false, ++i;
       } else {
         ASSERT_GE(b, 0x20) << "control byte " << int(b);
         ASSERT_NE(b, 0x7F);
@@ -236,6 +276,10 @@ class MiniTerminal {
       case 'J':
         ASSERT_EQ(p, "2");
         std::fill(cells_.begin(), cells_.end(), Cell{});
+        break;
+      case 'K':
+        ASSERT_EQ(p, "");
+        for (int c = col_; c <= columns_; ++c) at(row_, c) = Cell{};
         break;
       case 'r':
         top_ = arg(0, 1), bottom_ = arg(1, kRows), row_ = col_ = 1;
