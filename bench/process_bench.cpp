@@ -1,9 +1,10 @@
 // The whole process, started afresh for every run with the reply file on standard input and
-// standard output into a pipe: time to the first byte of the first screen, time to exit, and
-// peak resident memory, beside /bin/cat of the same input as the floor.
+// standard output into a pipe: time to the first byte of the first screen and time to exit,
+// beside /bin/cat of the same input as the floor. Peak memory comes from /usr/bin/time in
+// bench/run: a child's peak counts the pages of the process that started it, so this one,
+// being larger than the program, cannot measure it.
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -30,7 +31,6 @@ double now() {
 struct Sample {
   double firstByte = 0;  // seconds from the spawn to the first byte read
   double exit = 0;       // seconds from the spawn to the end of the output and the exit
-  long peakKiB = 0;
 };
 
 Sample runOnce(const char* program, const std::string& input) {
@@ -62,10 +62,8 @@ Sample runOnce(const char* program, const std::string& input) {
   }
   ::close(out[0]);
   int status = 0;
-  rusage usage{};
-  ::wait4(pid, &status, 0, &usage);
+  ::waitpid(pid, &status, 0);
   sample.exit = now() - start;
-  sample.peakKiB = usage.ru_maxrss;
   return sample;
 }
 
@@ -76,18 +74,15 @@ double median(std::vector<double> v) {
 
 struct Summary {
   double firstByteMs, exitMs;
-  long peakKiB;
 };
 
 Summary summarise(const std::vector<Sample>& samples) {
   std::vector<double> first, exit;
-  long peak = 0;
   for (const Sample& s : samples) {
     first.push_back(s.firstByte * 1e3);
     exit.push_back(s.exit * 1e3);
-    peak = std::max(peak, s.peakKiB);
   }
-  return {median(first), median(exit), peak};
+  return {median(first), median(exit)};
 }
 
 }  // namespace
@@ -116,9 +111,6 @@ int main(int argc, char** argv) {
   table.row("start to first screen, empty input: nocturne, ms", fixed(e.firstByteMs, 3), "");
   table.row("whole typical run to exit: nocturne / cat, ms",
             fixed(p.exitMs, 3) + " / " + fixed(c.exitMs, 3), "");
-  table.row("peak resident memory: nocturne / cat, KiB",
-            std::to_string(p.peakKiB) + " / " + std::to_string(c.peakKiB), "< 4096 KiB",
-            p.peakKiB < 4096);
   table.print();
   return 0;
 }
