@@ -38,10 +38,10 @@ struct ScriptKey {
 };
 
 // Every reply character is a key, then Enter; a key wait takes the Enter of an empty reply.
-// Here and there a reply is typed with a slip that is taken back (a wrong last character,
-// Backspace, the right one), or its first character is typed last: the rest, Home, Insert,
-// the first character inserted before the others, Enter. The replies that reach the program
-// stay those of the file.
+// Every reply of two or more characters has its first character typed last: the rest, Home,
+// Insert, the first character inserted before the others, Enter. Here and there a shorter
+// reply is typed with a slip that is taken back: a wrong character, Backspace, the right one. The
+// replies that reach the program stay those of the file.
 inline std::vector<ScriptKey> typedKeys(const std::vector<std::string>& replies) {
   std::vector<ScriptKey> keys;
   auto character = [&keys](char c, KeyRole role) {
@@ -50,8 +50,8 @@ inline std::vector<ScriptKey> typedKeys(const std::vector<std::string>& replies)
   auto press = [&keys](KeyCode code, KeyRole role) { keys.push_back({{code}, role}); };
   int index = 0;
   for (const std::string& reply : replies) {
-    const bool slip = !reply.empty() && index % 7 == 0;
-    const bool insertFirst = reply.size() >= 2 && index % 7 != 0;
+    const bool insertFirst = reply.size() >= 2;
+    const bool slip = !reply.empty() && !insertFirst && index % 7 == 0;
     if (insertFirst) {
       for (std::size_t i = 1; i < reply.size(); ++i) character(reply[i], KeyRole::append);
       press(KeyCode::home, KeyRole::other);
