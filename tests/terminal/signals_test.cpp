@@ -292,7 +292,8 @@ TEST(Signals, InTheMiddleOfDrawingTheSheetTheTerminalIsGivenBack) {
     // a write to the terminal. A little room lets a piece of it through, and it blocks again.
     ASSERT_GT(term.fillOutput(), 0u);
     term.type("\r");
-    ASSERT_TRUE(eventually([&] { return blockedWritingTheScreen(term.pid()); }));
+    ASSERT_TRUE(eventually([&] { return blockedWritingTheScreen(term.pid()); }))
+        << "system call: " << contentOf("/proc/" + std::to_string(term.pid()) + "/syscall");
     term.take(2048);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ASSERT_TRUE(blockedWritingTheScreen(term.pid()));
