@@ -1,6 +1,6 @@
-// Signals from outside while the program runs in a real terminal: at a prompt with a reply half
-// typed, during a key wait, and in the middle of drawing the sheet. Each time the terminal
-// settings are given back and the process dies by that signal.
+// Signals from outside while the program runs in a real terminal: during a key wait, and in the
+// middle of drawing the sheet. Each time the terminal settings are given back and the process
+// dies by that signal.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -135,27 +135,17 @@ class TmuxRun {
   std::string socket_;
 };
 
-TEST(Signals, AtAPromptAndDuringAKeyWaitTheTerminalIsGivenBack) {
-  struct Place {
-    const char* name;
-    std::string keys;
-    const char* shownThen;
-  };
-  const Place places[] = {
-      {"at a prompt, a reply half typed", "Ann", "What is the character's name? Ann"},
-      {"during a key wait", keysToFirstKeyWait(), "PRESS ANY KEY TO CONTINUE"},
-  };
-  for (const Place& place : places) {
-    for (const int signal : kSignals) {
-      SCOPED_TRACE(std::string(place.name) + ", " + strsignal(signal));
-      TmuxRun t;
-      ASSERT_TRUE(t.shows("What is the character's name?")) << t.screen();
-      t.type(place.keys);
-      ASSERT_TRUE(t.shows(place.shownThen)) << t.screen();
-      ::kill(t.pid(), signal);
-      EXPECT_EQ(t.waitForStatus(), 128 + signal) << t.screen();
-      EXPECT_EQ(t.settingsAfter(), t.settingsBefore());
-    }
+// (At a prompt with a reply half typed is tested with the other terminal tests.)
+TEST(Signals, DuringAKeyWaitTheTerminalIsGivenBack) {
+  for (const int signal : kSignals) {
+    SCOPED_TRACE(strsignal(signal));
+    TmuxRun t;
+    ASSERT_TRUE(t.shows("What is the character's name?")) << t.screen();
+    t.type(keysToFirstKeyWait());
+    ASSERT_TRUE(t.shows("PRESS ANY KEY TO CONTINUE")) << t.screen();
+    ::kill(t.pid(), signal);
+    EXPECT_EQ(t.waitForStatus(), 128 + signal) << t.screen();
+    EXPECT_EQ(t.settingsAfter(), t.settingsBefore());
   }
 }
 
