@@ -68,14 +68,14 @@ std::string numberText(float value) {
     if (e >= 0) {
       text += digits + std::string(e, '0');
     } else if (n + e > 0) {
-      text += digits.substr(0, n + e) + "." + digits.substr(n + e);
+      text.append(digits, 0, n + e).append(1, '.').append(digits, n + e);
     } else {
-      text += "." + std::string(-(n + e), '0') + digits;
+      text.append(1, '.').append(-(n + e), '0').append(digits);
     }
     return text;
   }
   text += digits[0];
-  if (n > 1) text += "." + digits.substr(1);
+  if (n > 1) text.append(1, '.').append(digits, 1);
   text += first < 0 ? "E-" : "E+";
   const int shown = first < 0 ? -first : first;
   if (shown < 10) text += '0';
