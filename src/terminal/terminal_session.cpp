@@ -44,11 +44,15 @@ bool isTerminationRequest(int signal) {
   return signal == SIGTERM || signal == SIGHUP || signal == SIGQUIT || signal == SIGINT;
 }
 
+// The exit bytes start with CAN, which cancels an escape sequence that a signal cut off in the
+// middle of a write; outside a sequence the terminal ignores it.
 void setExitBytes(std::string_view bytes) {
   const int next = 1 - saved.exitCurrent;
-  const std::size_t n = std::min(bytes.size(), sizeof saved.exitBytes[0]);
-  std::memcpy(saved.exitBytes[next], bytes.data(), n);
-  saved.exitLength[next] = static_cast<sig_atomic_t>(n);
+  char* out = saved.exitBytes[next];
+  out[0] = '\x18';
+  const std::size_t n = std::min(bytes.size(), sizeof saved.exitBytes[0] - 1);
+  std::memcpy(out + 1, bytes.data(), n);
+  saved.exitLength[next] = static_cast<sig_atomic_t>(n + 1);
   saved.exitCurrent = next;
 }
 
