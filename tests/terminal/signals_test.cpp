@@ -23,9 +23,12 @@
 #include <string>
 #include <thread>
 
+#include "support/tmux.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using nocturne::testing::Tmux;
 
 constexpr std::array kSignals = {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGSEGV};
 
@@ -44,107 +47,16 @@ std::string keysToFirstKeyWait() {
   return keysThroughStep(5) + std::string(30, '\r');
 }
 
-bool eventually(const std::function<bool()>& condition) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
-
-std::string run(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-      out.append(buffer, n);
-    ::pclose(pipe);
-  }
-  return out;
-}
-
-std::string contentOf(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// The program in a detached 80x25 tmux session of a private server. The pane's shell records
-// `stty -g` before and after the run and how the run ended.
-class TmuxRun {
- public:
-  TmuxRun() {
-    static std::atomic<int> counter{0};
-    const std::string id = std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    dir_ = fs::temp_directory_path() / ("nocturne-signals-" + id);
-    fs::create_directories(dir_);
-    socket_ = "nocturne-signals-" + id;
-    std::ofstream(dir_ / "run.sh")
-        << "cd '" << dir_.string() << "'\n"
-        << "ulimit -c 0\n"
-        << "stty -g > before\n"
-        << "sh -c 'echo $$ > pid; exec \"$0\"' '" << NOCTURNE_BINARY << "'\n"
-        << "s=$?\n"
-        << "stty -g > after\n"
-        << "echo $s > status.new && mv status.new status\n"
-        << "exec sleep 600\n";
-    tmux("new-session -d -x 80 -y 25 -s t 'sh " + (dir_ / "run.sh").string() + "'");
-  }
-  ~TmuxRun() {
-    tmux("kill-server");
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-  std::string tmux(const std::string& args) const {
-    return run("tmux -L " + socket_ + " -f /dev/null " + args + " 2>/dev/null");
-  }
-  std::string screen() const { return tmux("capture-pane -p -t t"); }
-  bool shows(const std::string& text) const {
-    return eventually([&] { return screen().find(text) != std::string::npos; });
-  }
-  // Keys as the terminal sends them: "\r" is Enter.
-  void type(const std::string& keys) const {
-    std::string batch;
-    for (char c : keys) {
-      batch += c == '\r' ? " Enter" : std::string(" ") + c;
-      if (batch.size() > 200) {
-        tmux("send-keys -t t" + batch);
-        batch.clear();
-      }
-    }
-    if (!batch.empty()) tmux("send-keys -t t" + batch);
-  }
-  pid_t pid() const {
-    std::string s;
-    eventually([&] { return !(s = contentOf(dir_ / "pid")).empty(); });
-    return s.empty() ? -1 : static_cast<pid_t>(std::stol(s));
-  }
-  std::optional<int> waitForStatus() const {
-    eventually([&] { return !contentOf(dir_ / "status").empty(); });
-    const std::string s = contentOf(dir_ / "status");
-    if (s.empty()) return std::nullopt;
-    return std::stoi(s);
-  }
-  std::string settingsBefore() const { return contentOf(dir_ / "before"); }
-  std::string settingsAfter() const { return contentOf(dir_ / "after"); }
-
- private:
-  fs::path dir_;
-  std::string socket_;
-};
-
 // (At a prompt with a reply half typed is tested with the other terminal tests.)
 TEST(Signals, DuringAKeyWaitTheTerminalIsGivenBack) {
   for (const int signal : kSignals) {
     SCOPED_TRACE(strsignal(signal));
-    TmuxRun t;
-    ASSERT_TRUE(t.shows("What is the character's name?")) << t.screen();
+    Tmux t;
+    ASSERT_TRUE(t.showsText("What is the character's name?")) << t.screen();
     t.type(keysToFirstKeyWait());
-    ASSERT_TRUE(t.shows("PRESS ANY KEY TO CONTINUE")) << t.screen();
+    ASSERT_TRUE(t.showsText("PRESS ANY KEY TO CONTINUE")) << t.screen();
     ::kill(t.pid(), signal);
-    EXPECT_EQ(t.waitForStatus(), 128 + signal) << t.screen();
+    EXPECT_EQ(t.waitForExit(), 128 + signal) << t.screen();
     EXPECT_EQ(t.settingsAfter(), t.settingsBefore());
   }
 }
@@ -210,7 +122,7 @@ class OwnTerminal {
     }
   }
   bool readUntil(const std::string& text) {
-    return eventually([&] {
+    return Tmux::eventually([&] {
       drain(std::chrono::milliseconds(10));
       return output.find(text) != std::string::npos;
     });
@@ -235,7 +147,7 @@ class OwnTerminal {
   // Drains the output until the program ends; how it ended.
   int waitForSignal() {
     int status = 0;
-    const bool ended = eventually([&] {
+    const bool ended = Tmux::eventually([&] {
       drain(std::chrono::milliseconds(10));
       return ::waitpid(pid_, &status, WNOHANG) == pid_;
     });
@@ -261,7 +173,8 @@ bool sameSettings(const termios& a, const termios& b) {
 // True while the process is inside a write to its standard output (from /proc: the system
 // call it sleeps in, with its first argument).
 bool blockedWritingTheScreen(pid_t pid) {
-  return contentOf("/proc/" + std::to_string(pid) + "/syscall").starts_with("1 0x1 ");
+  return nocturne::testing::readFile("/proc/" + std::to_string(pid) + "/syscall")
+      .starts_with("1 0x1 ");
 }
 
 TEST(Signals, InTheMiddleOfDrawingTheSheetTheTerminalIsGivenBack) {
@@ -282,8 +195,9 @@ TEST(Signals, InTheMiddleOfDrawingTheSheetTheTerminalIsGivenBack) {
     // a write to the terminal. A little room lets a piece of it through, and it blocks again.
     ASSERT_GT(term.fillOutput(), 0u);
     term.type("\r");
-    ASSERT_TRUE(eventually([&] { return blockedWritingTheScreen(term.pid()); }))
-        << "system call: " << contentOf("/proc/" + std::to_string(term.pid()) + "/syscall");
+    ASSERT_TRUE(Tmux::eventually([&] { return blockedWritingTheScreen(term.pid()); }))
+        << "system call: "
+        << nocturne::testing::readFile("/proc/" + std::to_string(term.pid()) + "/syscall");
     term.take(2048);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ASSERT_TRUE(blockedWritingTheScreen(term.pid()));

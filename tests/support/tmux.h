@@ -1,0 +1,165 @@
+// The program in a real terminal emulator: tmux runs it in a detached 80x25 session on a private
+// server; keys go in with send-keys and the screen comes back with capture-pane.
+#pragma once
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/run_program.h"
+
+namespace nocturne::testing {
+
+namespace fs = std::filesystem;
+
+inline std::string run(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+      out.append(buffer, n);
+    ::pclose(pipe);
+  }
+  return out;
+}
+
+inline std::string shellQuoted(std::string_view text) {
+  std::string q = "'";
+  for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+using Rows = std::vector<std::string>;
+
+struct Cursor {
+  int x, y;
+  friend bool operator==(const Cursor&, const Cursor&) = default;
+  friend std::ostream& operator<<(std::ostream& o, const Cursor& c) {
+    return o << "(" << c.x << ", " << c.y << ")";
+  }
+};
+
+// One program run in its own tmux server. The pane's shell records the terminal settings
+// before and after the run and the exit status, then stays so that the screen can be read.
+class Tmux {
+ public:
+  // redirections: for the program's command line; prelude: shell lines run before it.
+  explicit Tmux(const std::string& redirections = "", const std::string& prelude = "") {
+    static std::atomic<int> counter{0};
+    const std::string id = std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    dir_ = fs::temp_directory_path() / ("nocturne-term-" + id);
+    fs::create_directories(dir_);
+    socket_ = "nocturne-term-" + id;
+    std::ofstream(dir_ / "run.sh") << "cd " << shellQuoted(dir_.string()) << "\n"
+                                   << "ulimit -c 0\n"
+                                   << prelude << "\n"
+                                   << "stty -g > before\n"
+                                   << "sh -c 'echo $$ > pid; exec \"$0\"' "
+                                   << shellQuoted(NOCTURNE_BINARY) << " " << redirections << "\n"
+                                   << "s=$?\n"
+                                   << "stty -g > after\n"
+                                   << "echo $s > status.new && mv status.new status\n"
+                                   << "exec sleep 600\n";
+    tmux("new-session -d -x 80 -y 25 -s t " + shellQuoted("sh " + (dir_ / "run.sh").string()));
+  }
+  ~Tmux() {
+    tmux("kill-server");
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  std::string tmux(const std::string& args) const {
+    return run("tmux -L " + socket_ + " -f /dev/null " + args + " 2>/dev/null");
+  }
+  Rows rows(bool colours = false) const {
+    std::istringstream in(tmux(std::string("capture-pane -p ") + (colours ? "-e " : "") + "-t t"));
+    Rows rows;
+    for (std::string line; std::getline(in, line);) rows.push_back(line);
+    return rows;
+  }
+  Cursor cursor() const {
+    std::istringstream in(tmux("display-message -p -t t '#{cursor_x} #{cursor_y}'"));
+    Cursor c{-1, -1};
+    in >> c.x >> c.y;
+    return c;
+  }
+  void keys(const std::string& names) const { tmux("send-keys -t t " + names); }
+  // Keys as the terminal sends them, in batches: "\r" is Enter.
+  void type(const std::string& keys) const {
+    std::string batch;
+    for (char c : keys) {
+      batch += c == '\r' ? " Enter" : " " + shellQuoted(std::string(1, c));
+      if (batch.size() > 200) {
+        tmux("send-keys -t t" + batch);
+        batch.clear();
+      }
+    }
+    if (!batch.empty()) tmux("send-keys -t t" + batch);
+  }
+  std::string screen() const { return tmux("capture-pane -p -t t"); }
+  bool showsText(const std::string& text) const {
+    return eventually([&] { return screen().find(text) != std::string::npos; });
+  }
+  void text(const std::string& text) const { tmux("send-keys -t t -l " + shellQuoted(text)); }
+
+  // A bounded poll: true as soon as the condition holds, false after twenty seconds.
+  static bool eventually(const std::function<bool()>& condition) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+  }
+  bool shows(const Rows& screen, Cursor cursor) const {
+    return eventually([&] { return rows() == screen && this->cursor() == cursor; });
+  }
+  bool showsRow(int row, const std::string& text) const {
+    return eventually([&] {
+      const Rows r = rows();
+      return static_cast<int>(r.size()) >= row && r[row - 1] == text;
+    });
+  }
+
+  std::optional<int> status() const {
+    const std::string s = readFile(dir_ / "status");
+    if (s.empty()) return std::nullopt;
+    return std::stoi(s);
+  }
+  std::optional<int> waitForExit() const {
+    eventually([&] { return status().has_value(); });
+    return status();
+  }
+  pid_t pid() const {
+    std::string s;
+    eventually([&] { return !(s = readFile(dir_ / "pid")).empty(); });
+    return static_cast<pid_t>(std::stol(s));
+  }
+  std::string settingsBefore() const { return readFile(dir_ / "before"); }
+  std::string settingsAfter() const { return readFile(dir_ / "after"); }
+  // The settings of the pane's terminal now, read from outside.
+  std::string settingsNow() const {
+    std::string tty = tmux("display-message -p -t t '#{pane_tty}'");
+    while (!tty.empty() && tty.back() == '\n') tty.pop_back();
+    return run("stty -g < " + shellQuoted(tty));
+  }
+  const fs::path& dir() const { return dir_; }
+  // The terminal goes away: the server and its pane close.
+  void hangUp() const { tmux("kill-server"); }
+
+ private:
+  fs::path dir_;
+  std::string socket_;
+};
+
+}  // namespace nocturne::testing
