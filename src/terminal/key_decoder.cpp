@@ -245,9 +245,10 @@ void KeyDecoder::sequenceByte(std::uint8_t byte) {
   feed(byte);
 }
 
-void KeyDecoder::finishCsi(std::uint8_t final) {
-  const auto p = numbers(held_);
-  if (!p) return finish({KeyCode::other});
+// The finals that CSI and SS3 sequences share: the cursor keys, Home, End and F1-F4 (xterm's
+// modified F1-F4 come as ESC [ 1;2P).
+namespace {
+std::optional<Key> sharedFinal(std::uint8_t final, const std::vector<int>& p) {
   switch (final) {
     case 'A':
     case 'B':
@@ -255,12 +256,23 @@ void KeyDecoder::finishCsi(std::uint8_t final) {
     case 'D':
     case 'H':
     case 'F':
-      return finish(cursorKey(final, *p));
+      return cursorKey(final, p);
     case 'P':
     case 'Q':
     case 'R':
     case 'S':
-      return finish({KeyCode::function});  // xterm's modified F1-F4: ESC [ 1;2P
+      return Key{KeyCode::function};
+    default:
+      return std::nullopt;
+  }
+}
+}  // namespace
+
+void KeyDecoder::finishCsi(std::uint8_t final) {
+  const auto p = numbers(held_);
+  if (!p) return finish({KeyCode::other});
+  if (auto key = sharedFinal(final, *p)) return finish(*key);
+  switch (final) {
     case '~':
     case '^':
     case '$':
@@ -274,19 +286,8 @@ void KeyDecoder::finishCsi(std::uint8_t final) {
 void KeyDecoder::finishSs3(std::uint8_t final) {
   const auto p = numbers(held_);
   if (!p) return finish({KeyCode::other});
+  if (auto key = sharedFinal(final, *p)) return finish(*key);
   switch (final) {
-    case 'A':
-    case 'B':
-    case 'C':
-    case 'D':
-    case 'H':
-    case 'F':
-      return finish(cursorKey(final, *p));
-    case 'P':
-    case 'Q':
-    case 'R':
-    case 'S':
-      return finish({KeyCode::function});
     case 'c':
       return finish({KeyCode::ctrlRight});  // rxvt's Ctrl+arrows
     case 'd':
