@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/run_program.h"
 
@@ -48,6 +50,69 @@ TEST(SameReplies, GiveTheSameSheetEveryRun) {
   EXPECT_EQ(sheet.size(), 3280u);
   EXPECT_EQ(sheet, readFile(second.path / kDefaultSavePath));
 }
+
+// The all_enter run with its sex and clan replies replaced, and a derangement reply when the
+// chooser is expected; the sheet's derangement line and the clan reviews show the outcome.
+struct ClanCase {
+  const char* name;
+  std::vector<std::string> sexAndClan;  // every reply of the step's passes, confirmations too
+  bool chooser;
+  std::vector<std::string> shown;  // texts the transcript holds, in order
+  std::string derangementLine;     // sheet line 10 of the saved file
+};
+
+class ClanDecidesTheChooser : public ::testing::TestWithParam<ClanCase> {};
+
+TEST_P(ClanDecidesTheChooser, OnlyForClanNumberEleven) {
+  const ClanCase& c = GetParam();
+  const std::filesystem::path data = std::filesystem::path(NOCTURNE_TEST_DATA) / "full_runs";
+  std::vector<std::string> lines;
+  std::istringstream all(readFile(data / "all_enter.replies"));
+  for (std::string line; std::getline(all, line);) lines.push_back(line);
+  // Identity takes 7 replies, sex and clan 3; the last 5 are the sheet's two keys and the save.
+  std::vector<std::string> replies(lines.begin(), lines.begin() + 7);
+  replies.insert(replies.end(), c.sexAndClan.begin(), c.sexAndClan.end());
+  replies.insert(replies.end(), lines.begin() + 10, lines.end() - 5);
+  if (c.chooser) replies.push_back("3");
+  replies.insert(replies.end(), lines.end() - 5, lines.end());
+  std::string input;
+  for (const std::string& reply : replies) input += reply + "\n";
+
+  TempFolder folder;
+  const auto run = runProgram(input, folder.path);
+  EXPECT_EQ(run.status, 0);
+  std::size_t at = 0;
+  for (const std::string& text : c.shown) {
+    at = run.transcript.find(text, at);
+    ASSERT_NE(at, std::string::npos) << text;
+  }
+  EXPECT_EQ(run.transcript.find("Which derangement do you want?") != std::string::npos, c.chooser);
+  std::istringstream sheet(readFile(folder.path / kDefaultSavePath));
+  std::string line;
+  for (int n = 0; n < 10; ++n) std::getline(sheet, line);
+  EXPECT_EQ(line, c.derangementLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clans, ClanDecidesTheChooser,
+    ::testing::Values(
+        // Each refused pass answered 0 takes the next value: clans 13, 10, then 11.
+        ClanCase{
+            "drawn",
+            {"1", "0", "N", "1", "0", "N", "1", "0", "Y"},
+            true,
+            {"Clan: Ravanos    \nIs this okay? (Y/N)? N\n",
+             "Clan: Lasombra   \nIs this okay? (Y/N)? N\n",
+             "Clan: Malkavian  \nIs this okay? (Y/N)? Y\n",
+             "Which derangement do you want?\n? 3\n"},
+            "|--------------------------------------| Fantasy," + std::string(29, '_') + " |\r"},
+        // Not a whole number: no clan text and no chooser.
+        ClanCase{"fraction",
+                 {"1", "11.5", "Y"},
+                 false,
+                 {"? 11.5\n\fSex: Male  \nClan: \nIs this okay? (Y/N)? Y\n"},
+                 "|--------------------------------------| " + std::string(37, '_') + " |\r"}),
+    [](const ::testing::TestParamInfo<ClanCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace nocturne
