@@ -85,6 +85,19 @@ TEST(ChooseRoad, RoadOutsideTheMenuKeepsTheOldLabelAndShowsNoScreens) {
   chooseRoad(h.console, h.random, h.character);
   EXPECT_EQ(h.character.roadNumber, 6);
   EXPECT_EQ(h.character.roadText, "Humanity:  2   ");
+  EXPECT_EQ(h.character.willpower, 8);
+}
+
+// Before any Road has been chosen the text is NULs, which trimming keeps: the rating is cut off.
+TEST(ChooseRoad, RoadOutsideTheMenuOnTheFirstPassKeepsTheInitialText) {
+  Harness<> h{"2.5"};
+  chooseRoad(h.console, h.random, h.character);
+  EXPECT_EQ(h.input.left(), 0u);
+  EXPECT_EQ(h.character.roadNumber, 2.5f);
+  EXPECT_EQ(h.character.roadRating, 0);
+  EXPECT_EQ(h.character.willpower, 1);
+  EXPECT_TRUE(h.character.roadText.isAll('\0'));
+  EXPECT_EQ(rows(h.console.screen())[16], "Road:         " + std::string(15, '\0'));
 }
 
 }  // namespace
