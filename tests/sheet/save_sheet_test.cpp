@@ -211,23 +211,38 @@ TEST(SaveSheet, FieldsNeverAssignedAreWrittenAsNulBytes) {
                            "| Nature: " + std::string(14, '\0') + std::string(16, ' ') + "|");
 }
 
-TEST(SaveSheet, AnAbilityOfThirteenWritesItsLineWhole) {
-  Harness<> h;
-  FakeFileSystem files;
-  std::string answer;
-  Character c = filledCharacter();
-  c.knowledges[9] = 13;
-  save(h, c, {"Y", "", ""}, files, answer);
-  const std::string bytes = files.files[kDefaultPath];
-  EXPECT_EQ(bytes.size(), 3281u);
-  const std::vector<std::string> lines = fileLinesOf(bytes);
-  ASSERT_EQ(lines.size(), 40u);
-  EXPECT_EQ(lines[29],
-            "| Subterfuge:   2            Survival:   1              Science:       13       |");
-  for (std::size_t n = 0; n < lines.size(); ++n)
-    if (n != 29) {
-      EXPECT_EQ(lines[n].size(), 80u) << "line " << n + 1;
-    }
+TEST(SaveSheet, ALineOfAnotherLengthIsWrittenWholeAndTheOthersStayAtEighty) {
+  struct Case {
+    void (*change)(Character&);
+    std::size_t line;  // from 1
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      // A rating of 13: 81 characters, the closing piece one column further right.
+      {[](Character& c) { c.knowledges[9] = 13; }, 30,
+       "| Subterfuge:   2            Survival:   1              Science:       13       |"},
+      // A Background slot that received no name: the line is 10 characters shorter.
+      {[](Character& c) { c.backgroundNames[2].clear(); }, 35,
+       "| " + std::string(27, ' ') + "| Instinct:     1" + std::string(23, ' ') + "|"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    Harness<> h;
+    FakeFileSystem files;
+    std::string answer;
+    Character character = filledCharacter();
+    c.change(character);
+    save(h, character, {"Y", "", ""}, files, answer);
+    const std::string bytes = files.files[kDefaultPath];
+    EXPECT_EQ(bytes.size(), 3280 + c.expected.size() - 80);
+    const std::vector<std::string> lines = fileLinesOf(bytes);
+    ASSERT_EQ(lines.size(), 40u);
+    EXPECT_EQ(lines[c.line - 1], c.expected);
+    for (std::size_t n = 0; n < lines.size(); ++n)
+      if (n != c.line - 1) {
+        EXPECT_EQ(lines[n].size(), 80u) << "line " << n + 1;
+      }
+  }
 }
 
 struct FailureCase {
@@ -290,6 +305,24 @@ TEST(SaveSheetFiles, WritesTheGoldenSheetAndReplacesAnOlderFileWhole) {
   EXPECT_EQ(save(h, filledCharacter(), {"Y", folder.reply(), "lucien"}, files, answer),
             std::nullopt);
   EXPECT_EQ(readFile(path), goldenSheet());
+}
+
+// Removes the file between the two phases, as another program might.
+class RemovingBeforeAppend : public PosixFileSystem {
+ public:
+  Opened openForAppending(const std::string& path) override {
+    fs::remove(path);
+    return PosixFileSystem::openForAppending(path);
+  }
+};
+
+TEST(SaveSheetFiles, AFileRemovedBetweenThePhasesIsCreatedAgainForTheRest) {
+  TempFolder folder;
+  Harness<> h;
+  RemovingBeforeAppend files;
+  std::string answer;
+  EXPECT_EQ(save(h, filledCharacter(), {"Y", folder.reply(), ""}, files, answer), std::nullopt);
+  EXPECT_EQ(readFile(folder.path() / "char1.txt"), goldenSheet().substr(18 * 82));
 }
 
 TEST(SaveSheetFiles, AFolderThatDoesNotExistCreatesNothing) {

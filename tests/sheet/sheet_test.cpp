@@ -124,12 +124,44 @@ TEST(ShowSheet, AnAbilityOfThirteenPutsTheClosingPieceOnARowOfItsOwn) {
   EXPECT_EQ(two.column(), 1);
 }
 
-TEST(ShowSheet, AnEmptyClanTextShortensItsLine) {
-  SheetHarness h;
-  Character c = filledCharacter();
-  c.clanText.clear();
-  EXPECT_EQ(utf8Row(h.show(c)[0], 3),
-            "║ Clan:                     ║ Age: 87 (looks 30)                    ║");
+TEST(ShowSheet, AnEmptyVariableLengthTextShortensItsLine) {
+  struct Case {
+    void (*empty)(Character&);
+    std::size_t page, row;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {[](Character& c) { c.clanText.clear(); }, 0, 3,
+       "║ Clan:                     ║ Age: 87 (looks 30)                    ║"},
+      {[](Character& c) { c.backgroundNames[0].clear(); }, 1, 16,
+       "║ " + std::string(27, ' ') + "║ Conscience:   3" + std::string(23, ' ') + "║"},
+  };
+  for (const Case& c : cases) {
+    SheetHarness h;
+    Character character = filledCharacter();
+    c.empty(character);
+    const auto& waits = h.show(character);
+    EXPECT_EQ(utf8Row(waits[c.page], static_cast<int>(c.row)), c.expected);
+    EXPECT_EQ(waits[c.page].row(), 24) << "the page still ends on row 24";
+  }
+}
+
+// A keyboard that throws away keys typed ahead whenever it is asked to.
+struct DiscardingKeys : ScriptedKeys {
+  int discards = 0;
+  void pauseAndDiscardTypeahead() override { ++discards; }
+};
+
+TEST(ShowSheet, KeysTypedAheadAnswerTheWaitsOneEachAndNoneIsThrownAway) {
+  Harness<DiscardingKeys> h;
+  h.input.press(KeyCode::enter);
+  h.input.press(KeyCode::enter);
+  h.input.type("Y");
+  showSheet(h.console, filledCharacter());
+  EXPECT_EQ(h.input.discards, 0);
+  EXPECT_EQ(h.input.readKey().ch, 'Y') << "the key after the two waits is left for what follows";
+  EXPECT_EQ(utf8Row(h.console.screen(), 23),
+            "╚══════════════════════════════════════════════════════════════════════════════╝");
 }
 
 }  // namespace
