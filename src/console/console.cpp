@@ -169,17 +169,24 @@ std::string Console::readReply() {
     reply = *std::move(line);
   } else {
     LineEditor editor;
+    // A reply cut off by the break key or the end of input stays as typed, cursor after it.
+    const auto cutOff = [&] {
+      if (editor.insertMode()) display_.insertMode(false);
+      layout.show(editor.text(), editor.text().size());
+      display_.replyEntered(layout.shownWithWraps(editor.text()));
+    };
     for (bool done = false; !done;) {
       const Key key = keyboard_.readKey();
-      if (key.code == KeyCode::endOfInput) stopWithError("Input past end of file", kReadReplySite);
+      if (key.code == KeyCode::endOfInput) {
+        cutOff();
+        stopWithError("Input past end of file", kReadReplySite);
+      }
       const bool wasInserting = editor.insertMode();
       const LineEditor::Result result = editor.apply(key);
       if (result.beep) display_.beep();
       if (editor.insertMode() != wasInserting) display_.insertMode(editor.insertMode());
       if (result.outcome == LineEditor::Outcome::breakOut) {
-        if (editor.insertMode()) display_.insertMode(false);
-        layout.show(editor.text(), editor.text().size());
-        display_.replyEntered(layout.shownWithWraps(editor.text()));
+        cutOff();
         breakOut();
       }
       done = result.outcome == LineEditor::Outcome::done;

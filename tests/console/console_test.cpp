@@ -319,6 +319,16 @@ TEST(WaitKey, TakesOneKeyAndShowsNothing) {
   EXPECT_EQ(h.input.left(), 1u);
 }
 
+TEST(WaitKey, AnyKeyEndsTheWaitAndTheBreakKeyIsOnlyAKeyThere) {
+  Harness<ScriptedKeys> h;
+  for (KeyCode code : {KeyCode::left, KeyCode::function, KeyCode::breakKey, KeyCode::enter})
+    h.input.press(code);
+  for (int i = 0; i < 4; ++i) EXPECT_NO_THROW(h.console.waitKey()) << "wait " << i;
+  EXPECT_EQ(h.input.readKey().code, KeyCode::endOfInput);  // one key taken per wait
+  h.console.present();
+  EXPECT_EQ(h.transcript, "");
+}
+
 TEST(WaitKey, TheEndOfInputEndsTheProgramSilentlyWithStatusZero) {
   Harness<> h;
   try {
@@ -342,6 +352,18 @@ TEST(StopWithError, TheEndOfInputDuringAReplyIsAFatalReport) {
   h.console.present();
   EXPECT_EQ(h.transcript,
             "Name? \nInput past end of file in module NOCTURNE at address 0001:01A4\n");
+}
+
+// A key source that ends in the middle of a reply: the partial reply stays on the screen, and
+// the transcript shows it too, before the report.
+TEST(StopWithError, APartialReplyCutOffByTheEndOfInputIsInTheTranscript) {
+  Harness<ScriptedKeys> h;
+  h.input.type("An");
+  EXPECT_THROW(h.console.askText("Name"), ProgramExit);
+  EXPECT_EQ(rowText(h.console.screen(), 1), "Name? An");
+  h.console.present();
+  EXPECT_EQ(h.transcript,
+            "Name? An\nInput past end of file in module NOCTURNE at address 0001:01A4\n");
 }
 
 TEST(StopWithError, InteractiveReportWaitsForAKey) {
