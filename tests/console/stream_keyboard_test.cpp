@@ -65,6 +65,15 @@ TEST(StreamKeyboard, ALineKeepsItsFirst255CharactersOnly) {
   EXPECT_EQ(lines[1], "next");
 }
 
+// The limit counts characters after the dropped controls are gone, not bytes.
+TEST(StreamKeyboard, TheLimitCountsKeptCharacters) {
+  std::string accented;
+  for (int i = 0; i < 256; ++i) accented += "\xC3\xA4";  // 256 times ä, two bytes each
+  EXPECT_EQ(allLines(accented), Lines{std::string(255, '\x84')});
+  EXPECT_EQ(allLines(std::string(10, '\x01') + std::string(255, 'x') + "\x7F"),
+            Lines{std::string(255, 'x')});
+}
+
 TEST(StreamKeyboard, APendingLineOfDroppedBytesIsStillAReply) {
   EXPECT_EQ(allLines(std::string("\0", 1)), Lines{""});
 }
@@ -72,8 +81,10 @@ TEST(StreamKeyboard, APendingLineOfDroppedBytesIsStillAReply) {
 TEST(StreamKeyboard, AKeyWaitTakesOneCharacter) {
   StreamKeyboard keyboard(
       piecewise("\xC3\xA4"
+                "\xFF"
                 "b\r\nc"));
   EXPECT_EQ(keyboard.readKey(), (Key{KeyCode::character, 0x84}));
+  EXPECT_EQ(keyboard.readKey(), (Key{KeyCode::character, '?'}));  // one invalid byte
   EXPECT_EQ(keyboard.readKey(), (Key{KeyCode::character, 'b'}));
   EXPECT_EQ(keyboard.readKey(), Key{KeyCode::enter});
   EXPECT_EQ(keyboard.readLine(), "c");
