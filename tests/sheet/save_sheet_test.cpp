@@ -199,13 +199,17 @@ TEST(SaveSheet, BuildsThePathFromTheRepliesAsTyped) {
   }
 }
 
-TEST(SaveSheet, FieldsNeverAssignedAreWrittenAsNulBytes) {
+TEST(SaveSheet, FieldsAreWrittenAsHeldWithNulBytesForThoseNeverAssigned) {
   Harness<> h;
   FakeFileSystem files;
   std::string answer;
-  save(h, Character{}, {"Y", "", ""}, files, answer);
+  Character c;
+  c.haven = "Ch\x83teau";  // code page 437, as typed: not converted
+  save(h, c, {"Y", "", ""}, files, answer);
   const std::vector<std::string> lines = fileLinesOf(files.files[kDefaultPath]);
   ASSERT_EQ(lines.size(), 40u);
+  EXPECT_EQ(lines[5], "|   Physical     Social      Mental    | Haven: Ch\x83teau" +
+                          std::string(23, ' ') + " |");
   EXPECT_EQ(lines[1], "| Name: " + std::string(31, '\0') + "| Sex:      Generation: 13        |");
   EXPECT_EQ(lines[15], "| " + std::string(15, '\0') + std::string(22, ' ') +
                            "| Nature: " + std::string(14, '\0') + std::string(16, ' ') + "|");
