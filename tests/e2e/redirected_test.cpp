@@ -1,6 +1,8 @@
 // The built program with redirected input and output.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/run_program.h"
 
 namespace nocturne {
@@ -44,6 +46,25 @@ TEST(Redirected, ANReplyRepeatsTheIdentityStep) {
   ASSERT_NE(second, std::string::npos) << run.transcript;
   EXPECT_TRUE(run.transcript.substr(second + 23).starts_with(kIdentityTranscript))
       << run.transcript;
+}
+
+// The replies of the typical run up to the last confirmation: the input ends while the first
+// sheet page waits for a key, which ends the program at once, silently, with status 0.
+TEST(Redirected, TheEndOfInputAtAKeyWaitEndsSilently) {
+  const auto data = std::filesystem::path(NOCTURNE_TEST_DATA) / "full_runs";
+  const std::string replies = testing::readFile(data / "typical.replies");
+  std::size_t cut = 0;
+  for (int line = 0; line < 85; ++line) cut = replies.find('\n', cut) + 1;
+  const std::string full = testing::readFile(data / "typical.transcript");
+  // Page 1 ends with its bottom border, the line after the key hint.
+  const std::size_t hint = full.find("<<PRESS ANY KEY TO CONTINUE>>");
+  const std::size_t pageOne = full.find('\n', full.find('\n', hint) + 1) + 1;
+
+  TempFolder folder;
+  const auto run = runProgram(replies.substr(0, cut), folder.path);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.transcript == full.substr(0, pageOne))
+      << "the transcript ends with: " << run.transcript.substr(run.transcript.size() - 300);
 }
 
 TEST(Redirected, ControlBytesInRepliesNeverReachTheTranscript) {
