@@ -35,6 +35,8 @@ TEST_F(PrintTest, AnItemThatDoesNotFitStartsOnTheNextRow) {
   EXPECT_EQ(rowText(screen, 1), "");
   EXPECT_EQ(rowText(screen, 2), "abc");
   EXPECT_EQ(screen.column(), 4);
+  console.present();
+  EXPECT_EQ(h.transcript, "\nabc");  // the break before the item is in the transcript
 }
 
 TEST_F(PrintTest, ANumberNeedsRoomForItsSignAndTrailingBlank) {
@@ -56,6 +58,9 @@ TEST_F(PrintTest, AnItemLongerThanARowWrapsAfterColumnEighty) {
   EXPECT_EQ(rowText(screen, 2), std::string(80, 'y'));
   EXPECT_EQ(rowText(screen, 3), std::string(20, 'y'));
   EXPECT_EQ(screen.row(), 4);
+  console.present();
+  EXPECT_EQ(h.transcript,
+            "ab\n" + std::string(80, 'y') + "\n" + std::string(20, 'y') + "\n");  // one per break
 }
 
 TEST_F(PrintTest, AnEmptyItemAlwaysFits) {
@@ -105,6 +110,9 @@ TEST_F(PrintTest, ColourAppliesToCharactersWrittenAfterwards) {
   EXPECT_EQ(h.transcript, "");  // nothing is handed on until the screen is shown
   console.present();
   EXPECT_EQ(h.transcript, "ab");
+  console.clearScreen();  // a clear keeps the current colour
+  console.printText("c");
+  EXPECT_EQ(screen.at(1, 1).colour, 4);
 }
 
 TEST_F(PrintTest, ClearBlanksEveryRowAndHomesTheCursor) {
