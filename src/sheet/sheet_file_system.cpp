@@ -45,12 +45,21 @@ constexpr std::array kErrorMessages = {
     ErrorMessage{ENODEV, "Device unavailable"},
 };
 
+// Opened without blocking, so that a named pipe nobody reads fails at once (ENXIO) instead of
+// waiting for ever; the writes that follow block as usual.
 SheetFileSystem::Opened openWith(const std::string& path, int flags) {
-  for (;;) {
-    const int fd = ::open(path.c_str(), flags | O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd >= 0) return {fd, 0};
-    if (errno != EINTR) return {-1, errno};
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags | O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return {-1, errno};
+  const int status = ::fcntl(fd, F_GETFL);
+  if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0) {
+    const int error = errno;
+    ::close(fd);
+    return {-1, error};
   }
+  return {fd, 0};
 }
 
 }  // namespace

@@ -158,15 +158,19 @@ TEST(SaveFaults, EveryOperationFailsWithEachCauseKeepingWhatWasWritten) {
   }
 }
 
-// In a child that runs as an unprivileged user (the tests may run as root, who may write
-// anywhere): saves into the folder and returns the transcript through a pipe.
-std::string saveAsUnprivileged(const std::string& folderReply) {
+enum class As { thisUser, unprivileged };
+
+// In a child, as an unprivileged user if asked (the tests may run as root, who may write
+// anywhere): saves into the folder and returns the transcript through a pipe. A save that
+// blocks is ended by an alarm, so the transcript then lacks its status line.
+std::string saveInChild(const std::string& folderReply, As as) {
   int ends[2];
   if (::pipe(ends) != 0) return "pipe failed";
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::close(ends[0]);
-    if (::geteuid() == 0) {
+    ::alarm(10);
+    if (as == As::unprivileged && ::geteuid() == 0) {
       const passwd* nobody = ::getpwnam("nobody");
       if (nobody == nullptr || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)
         ::_exit(2);
@@ -199,7 +203,7 @@ TEST(SaveFaults, ReadOnlyPlacesAreAccessErrorsAndStayUntouched) {
     fs::permissions(folder.path, fs::perms::owner_read | fs::perms::owner_exec |
                                      fs::perms::group_read | fs::perms::group_exec |
                                      fs::perms::others_read | fs::perms::others_exec);
-    EXPECT_TRUE(saveAsUnprivileged(folder.reply()).ends_with(report));
+    EXPECT_TRUE(saveInChild(folder.reply(), As::unprivileged).ends_with(report));
     EXPECT_FALSE(fs::exists(folder.path / "char1.txt"));
   }
   {
@@ -209,9 +213,17 @@ TEST(SaveFaults, ReadOnlyPlacesAreAccessErrorsAndStayUntouched) {
     const fs::path file = folder.path / "char1.txt";
     std::ofstream(file, std::ios::binary) << "kept";
     fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    EXPECT_TRUE(saveAsUnprivileged(folder.reply()).ends_with(report));
+    EXPECT_TRUE(saveInChild(folder.reply(), As::unprivileged).ends_with(report));
     EXPECT_EQ(contentOf(file), "kept");
   }
+}
+
+TEST(SaveFaults, APipeThatNobodyReadsIsReportedInsteadOfWaitedOn) {
+  Folder folder;
+  ASSERT_EQ(::mkfifo((folder.path / "char1.txt").c_str(), 0600), 0);
+  EXPECT_TRUE(saveInChild(folder.reply(), As::thisUser)
+                  .ends_with("\n\nDevice unavailable in module NOCTURNE at address "
+                             "0002:0112\nstatus 1"));
 }
 
 }  // namespace
