@@ -131,6 +131,10 @@ void onStop(int) {
   ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
   ::raise(SIGTSTP);  // stopped here until SIGCONT
   setHandler(SIGTSTP, onStop);
+  // In a process group that no shell controls the kernel drops the stop and the program goes
+  // on without a SIGCONT: either way, raw mode and the screen come back now.
+  saved.continued = 1;
+  notify();
   errno = savedErrno;
 }
 

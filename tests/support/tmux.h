@@ -67,6 +67,13 @@ class Tmux {
                                    << "sh -c 'echo $$ > pid; exec \"$0\"' "
                                    << shellQuoted(NOCTURNE_BINARY) << " " << redirections << "\n"
                                    << "s=$?\n"
+                                   // With job control ("set -m" in the prelude) a stop gives
+                                   // the shell back (status 148); resume() brings the program
+                                   // to the foreground again, as fg at a prompt does.
+                                   << "while [ $s = 148 ]; do\n"
+                                   << "  while [ ! -e resume ]; do sleep 0.05; done\n"
+                                   << "  rm -f resume; fg; s=$?\n"
+                                   << "done\n"
                                    << "stty -g > after\n"
                                    << "echo $s > status.new && mv status.new status\n"
                                    << "exec sleep 600\n";
@@ -153,6 +160,8 @@ class Tmux {
     while (!tty.empty() && tty.back() == '\n') tty.pop_back();
     return run("stty -g < " + shellQuoted(tty));
   }
+  // The stopped program goes on in the foreground (see the job control note above).
+  void resume() const { std::ofstream(dir_ / "resume").flush(); }
   const fs::path& dir() const { return dir_; }
   // The terminal goes away: the server and its pane close.
   void hangUp() const { tmux("kill-server"); }

@@ -243,21 +243,56 @@ TEST(Terminal, SmallWindowShowsTheNoticeAndRepaintsExactly) {
   }));
 }
 
+// The process has taken every signal sent to it and sleeps again (in its key wait, or stopped).
+bool signalsTaken(pid_t pid) {
+  const std::string status = readFile("/proc/" + std::to_string(pid) + "/status");
+  auto field = [&status](const std::string& name) {
+    const auto at = status.find("\n" + name + ":");
+    if (at == std::string::npos) return std::string();
+    const auto start = status.find_first_not_of(" \t", at + name.size() + 2);
+    return status.substr(start, status.find('\n', start) - start);
+  };
+  const std::string state = field("State");
+  return field("SigPnd").find_first_not_of('0') == std::string::npos &&
+         field("ShdPnd").find_first_not_of('0') == std::string::npos &&
+         (state.starts_with("S") || state.starts_with("T"));
+}
+
 TEST(Terminal, StopFromOutsideGivesTheTerminalBackUntilContinued) {
+  Tmux t("", "set -m");  // a shell with job control, so that the stop really stops
+  ASSERT_TRUE(t.showsRow(3, shown(kName)));
+  t.text("abc");
+  ASSERT_TRUE(t.showsRow(3, kName + "abc"));
+  const Rows screen = t.rows();
+  ::kill(t.pid(), SIGTSTP);
+  // The shell reports the stopped job below the last output.
+  EXPECT_TRUE(t.showsText("Stopped")) << ::testing::PrintToString(t.rows());
+  EXPECT_EQ(t.settingsNow(), t.settingsBefore());
+  t.resume();
+  EXPECT_TRUE(Tmux::eventually([&] { return t.settingsNow() != t.settingsBefore(); }));
+  t.text("d");
+  Rows withD = screen;
+  withD[2] += "d";
+  EXPECT_TRUE(t.shows(withD, after(kName + "abcd", 3))) << ::testing::PrintToString(t.rows());
+  t.keys("Enter");
+  EXPECT_TRUE(t.showsRow(4, shown("Who is the player? ")));
+}
+
+// Without job control the kernel drops the stop (the process group is orphaned): the program
+// goes on at once, so it must not stay in the settings it gave back for the stop.
+TEST(Terminal, StopThatDoesNotStopGoesOnInRawMode) {
   Tmux t;
   ASSERT_TRUE(t.showsRow(3, shown(kName)));
   t.text("abc");
   ASSERT_TRUE(t.showsRow(3, kName + "abc"));
   const Rows screen = t.rows();
   ::kill(t.pid(), SIGTSTP);
-  EXPECT_TRUE(Tmux::eventually([&] { return t.settingsNow() == t.settingsBefore(); }));
-  ::kill(t.pid(), SIGCONT);
-  EXPECT_TRUE(Tmux::eventually([&] { return t.settingsNow() != t.settingsBefore(); }));
+  ASSERT_TRUE(Tmux::eventually([&] { return signalsTaken(t.pid()); }));
   t.text("d");
-  EXPECT_TRUE(t.showsRow(3, kName + "abcd"));
   Rows withD = screen;
   withD[2] += "d";
   EXPECT_TRUE(t.shows(withD, after(kName + "abcd", 3))) << ::testing::PrintToString(t.rows());
+  EXPECT_NE(t.settingsNow(), t.settingsBefore());
 }
 
 TEST(Terminal, RepliesFromAStreamAreDrawnOnTheTerminal) {
