@@ -132,30 +132,36 @@ void Console::nextZone() {
   }
 }
 
+std::string Console::askReply(std::string_view prompt) {
+  writeChars(prompt);
+  writeChars("? ");
+  return readReply();
+}
+
+// The rejection of a reply that does not convert: one blank row below the reply, then the
+// message; the question is then asked again on the next row.
+void Console::rejectReply(bool overflow) {
+  lineBreak();
+  if (overflow) {
+    writeChars("Overflow");
+    lineBreak();
+  }
+  writeChars("Redo from start");
+  lineBreak();
+}
+
 std::string Console::askText(std::string_view prompt) {
   for (;;) {
-    writeChars(prompt);
-    writeChars("? ");
-    if (auto text = convertTextReply(readReply())) return *std::move(text);
-    lineBreak();
-    writeChars("Redo from start");
-    lineBreak();
+    if (auto text = convertTextReply(askReply(prompt))) return *std::move(text);
+    rejectReply(false);
   }
 }
 
 float Console::askNumber(std::string_view prompt) {
   for (;;) {
-    writeChars(prompt);
-    writeChars("? ");
-    const NumberReply number = convertNumberReply(readReply());
+    const NumberReply number = convertNumberReply(askReply(prompt));
     if (number.status == NumberReply::Status::ok) return number.value;
-    lineBreak();
-    if (number.status == NumberReply::Status::overflow) {
-      writeChars("Overflow");
-      lineBreak();
-    }
-    writeChars("Redo from start");
-    lineBreak();
+    rejectReply(number.status == NumberReply::Status::overflow);
   }
 }
 

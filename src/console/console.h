@@ -59,6 +59,8 @@ class Console {
   void lineBreak();
   void scroll();
   void writeChars(std::string_view text);
+  std::string askReply(std::string_view prompt);
+  void rejectReply(bool overflow);
   std::string readReply();
   void hitAnyKey();
   [[noreturn]] void breakOut();
