@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "flow/step.h"
+#include "record/step.h"
 
 namespace nocturne {
 

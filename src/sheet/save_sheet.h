@@ -3,7 +3,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "flow/character.h"
+#include "record/character.h"
 #include "sheet/sheet_file_system.h"
 
 namespace nocturne {

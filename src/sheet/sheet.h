@@ -1,7 +1,7 @@
 #pragma once
 
 #include "console/console.h"
-#include "flow/character.h"
+#include "record/character.h"
 
 namespace nocturne {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "flow/character.h"
+#include "record/character.h"
 
 namespace nocturne {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "flow/step.h"
+#include "record/step.h"
 
 namespace nocturne {
 

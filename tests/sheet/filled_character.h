@@ -1,7 +1,7 @@
 // A character with every field of the sheet filled in and every rating one digit wide.
 #pragma once
 
-#include "flow/character.h"
+#include "record/character.h"
 
 namespace nocturne::testing {
 

@@ -11,7 +11,7 @@
 #include "console/console.h"
 #include "console/random_source.h"
 #include "console/transcript.h"
-#include "flow/character.h"
+#include "record/character.h"
 
 namespace nocturne::testing {
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "flow/fixed_text.h"
+#include "record/fixed_text.h"
 
 namespace nocturne {
 

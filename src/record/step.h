@@ -3,7 +3,7 @@
 
 #include "console/console.h"
 #include "console/random_source.h"
-#include "flow/character.h"
+#include "record/character.h"
 
 namespace nocturne {
 

@@ -1,8 +1,8 @@
-#include "flow/fixed_text.h"
+#include "record/fixed_text.h"
 
 #include <gtest/gtest.h>
 
-#include "flow/character.h"
+#include "record/character.h"
 
 namespace nocturne {
 namespace {
