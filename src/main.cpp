@@ -3,11 +3,11 @@
 // transcript to standard output.
 #include <unistd.h>
 
-#include <cerrno>
 #include <csignal>
 #include <optional>
 #include <string_view>
 
+#include "console/fd_io.h"
 #include "console/program_exit.h"
 #include "console/stream_keyboard.h"
 #include "console/transcript.h"
@@ -21,12 +21,7 @@ namespace {
 // Writes all of the bytes to a descriptor; a closed pipe or a lost terminal ends the program
 // quietly, with status 1, since the output it was meant to show is gone.
 void writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) throw nocturne::ProgramExit{1};
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
+  if (nocturne::io::writeAll(fd, bytes) != 0) throw nocturne::ProgramExit{1};
 }
 
 }  // namespace

@@ -1,10 +1,7 @@
 #include "console/stream_keyboard.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "console/cp437.h"
+#include "console/fd_io.h"
 #include "console/line_editor.h"
 
 namespace nocturne {
@@ -97,11 +94,7 @@ Key StreamKeyboard::readKey() {
 
 StreamKeyboard::Reader fileReader(int fd) {
   return [fd](char* buffer, std::size_t size) -> std::size_t {
-    for (;;) {
-      const ssize_t got = ::read(fd, buffer, size);
-      if (got >= 0) return static_cast<std::size_t>(got);
-      if (errno != EINTR) return 0;
-    }
+    return io::readSome(fd, buffer, size).bytes;
   };
 }
 

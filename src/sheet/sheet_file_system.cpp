@@ -6,6 +6,8 @@
 #include <array>
 #include <cerrno>
 
+#include "console/fd_io.h"
+
 namespace nocturne {
 namespace {
 
@@ -73,16 +75,7 @@ SheetFileSystem::Opened PosixFileSystem::openForAppending(const std::string& pat
 }
 
 int PosixFileSystem::write(Handle handle, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(handle, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (written == 0) return EIO;  // no progress and no cause: do not spin
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return 0;
+  return io::writeAll(handle, bytes);
 }
 
 int PosixFileSystem::close(Handle handle) {

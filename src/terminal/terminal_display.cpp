@@ -1,11 +1,7 @@
 #include "terminal/terminal_display.h"
 
-#include <poll.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "console/cp437.h"
+#include "console/fd_io.h"
 #include "console/program_exit.h"
 
 namespace nocturne {
@@ -61,20 +57,9 @@ std::string absolute(int row, int column) {
 }  // namespace
 
 void FdSink::write(std::string_view bytes) {
-  while (!bytes.empty() && !failed_) {
-    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-    if (n > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd p{fd_, POLLOUT, 0};
-      ::poll(&p, 1, -1);
-    } else {
-      failed_ = true;
-      throw ProgramExit{1};
-    }
-  }
+  if (failed_ || io::writeAll(fd_, bytes) == 0) return;
+  failed_ = true;
+  throw ProgramExit{1};
 }
 
 TerminalDisplay::TerminalDisplay(ByteSink& sink, bool cursorShapes)

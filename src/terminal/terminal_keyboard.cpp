@@ -1,11 +1,10 @@
 #include "terminal/terminal_keyboard.h"
 
-#include <poll.h>
 #include <termios.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
+
+#include "console/fd_io.h"
 
 namespace nocturne {
 namespace {
@@ -24,26 +23,25 @@ Key TerminalKeyboard::readKey() {
       if (auto key = decoder_.take()) return *key;
       return {KeyCode::endOfInput};
     }
-    const int wait = decoder_.pending() ? static_cast<int>(decoder_.wait().count()) : -1;
-    pollfd fds[2] = {{fd_, POLLIN, 0}, {session_.eventFd(), POLLIN, 0}};
-    const int ready = ::poll(fds, 2, wait);
+    const int wait = decoder_.pending() ? static_cast<int>(decoder_.wait().count()) : io::kForever;
+    const int ready = io::waitReady({fd_, session_.eventFd()}, wait);
     if (ready < 0) {
-      if (errno != EINTR && errno != EAGAIN) ended_ = true;
+      ended_ = true;
       continue;
     }
     if (ready == 0) {
       decoder_.timeout();
       continue;
     }
-    if (fds[1].revents & POLLIN) {
+    if (ready & 2) {
       if (session_.handleEvents() && redraw_) redraw_();
     }
-    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) {
+    if (ready & 1) {
       char buffer[256];
-      const ssize_t n = ::read(fd_, buffer, sizeof buffer);
-      if (n > 0) {
-        decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
-      } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+      const io::ReadResult got = io::readSome(fd_, buffer, sizeof buffer);
+      if (got.bytes > 0) {
+        decoder_.feed(std::string_view(buffer, got.bytes));
+      } else {
         ended_ = true;  // end of file, EIO after a hang-up
       }
     }
@@ -54,10 +52,9 @@ void TerminalKeyboard::pauseAndDiscardTypeahead() {
   const auto until = std::chrono::steady_clock::now() + kTypeaheadPause;
   for (auto now = std::chrono::steady_clock::now(); now < until;
        now = std::chrono::steady_clock::now()) {
-    pollfd events{session_.eventFd(), POLLIN, 0};
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now);
-    if (::poll(&events, 1, static_cast<int>(left.count()) + 1) > 0 && session_.handleEvents() &&
-        redraw_) {
+    if (io::waitReady({session_.eventFd()}, static_cast<int>(left.count()) + 1) > 0 &&
+        session_.handleEvents() && redraw_) {
       redraw_();
     }
   }

@@ -1,7 +1,6 @@
 #include "terminal/terminal_session.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -12,6 +11,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "console/fd_io.h"
 #include "console/program_exit.h"
 
 namespace nocturne {
@@ -60,7 +60,10 @@ void setExitBytes(std::string_view bytes) {
 // reader gone) before the way out goes on without them.
 constexpr int kExitWriteWaitMs = 250;
 
-// Async-signal-safe: tcsetattr, fcntl, write and poll only, on the data above. The write does
+// How often a wait for a resize asks whether the terminal is still there.
+constexpr int kHangUpCheckMs = 500;
+
+// Async-signal-safe: tcsetattr, fcntl, write and select only, on the data above. The write does
 // not block, so that a terminal that reads nothing cannot hold up the way out.
 void giveBack() {
   const int savedErrno = errno;
@@ -70,21 +73,10 @@ void giveBack() {
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
     const int current = saved.exitCurrent;
-    const char* p = saved.exitBytes[current];
-    std::size_t left = static_cast<std::size_t>(saved.exitLength[current]);
-    while (left > 0) {
-      const ssize_t n = ::write(fd, p, left);
-      if (n > 0) {
-        p += n, left -= static_cast<std::size_t>(n);
-      } else if (n < 0 && errno == EINTR) {
-        continue;
-      } else if (n < 0 && errno == EAGAIN) {
-        pollfd ready{fd, POLLOUT, 0};
-        if (::poll(&ready, 1, kExitWriteWaitMs) <= 0) break;
-      } else {
-        break;
-      }
-    }
+    io::writeAll(fd,
+                 std::string_view(saved.exitBytes[current],
+                                  static_cast<std::size_t>(saved.exitLength[current])),
+                 kExitWriteWaitMs);
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags);  // the descriptor is shared with the shell
   }
   errno = savedErrno;
@@ -185,7 +177,7 @@ TerminalSession::TerminalSession(int inputFd, bool rawInput, int outputFd, bool 
     }
   }
   setHandler(SIGTSTP, onStop);
-  // Reads and writes elsewhere go on across these; the key reader's poll wakes on the pipe.
+  // Reads and writes elsewhere go on across these; the key reader's wait wakes on the pipe.
   setHandler(SIGCONT, onContinue, SA_RESTART);
   setHandler(SIGWINCH, onResize, SA_RESTART);
   if (raw_) {
@@ -226,11 +218,16 @@ bool TerminalSession::windowTooSmall(int& columns) const {
   return size.ws_col < kColumns || size.ws_row < kRows;
 }
 
+// A terminal that hangs up meanwhile tells a wait nothing (the keys it holds would wake a wait
+// for reading), so it is asked now and then whether it is still there.
 void TerminalSession::waitForEvent() {
-  pollfd fds[2] = {{saved.eventPipe[0], POLLIN, 0}, {outputFd_, 0, 0}};
-  while (::poll(fds, 2, -1) < 0 && errno == EINTR) {
+  for (;;) {
+    const int ready = io::waitReady({saved.eventPipe[0]}, kHangUpCheckMs);
+    if (ready < 0) throw ProgramExit{1};
+    if (ready > 0) return;
+    termios settings{};
+    if (::tcgetattr(outputFd_, &settings) != 0 && errno != EINTR) throw ProgramExit{1};
   }
-  if (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) throw ProgramExit{1};
 }
 
 // The pipe is emptied before the flags are read: a signal in between leaves a byte and its

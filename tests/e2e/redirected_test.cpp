@@ -1,7 +1,12 @@
 // The built program with redirected input and output.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <thread>
 
 #include "support/run_program.h"
 
@@ -86,6 +91,70 @@ TEST(Redirected, AClosedOutputEndsQuietly) {
   const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, pipe);
   ::pclose(pipe);
   EXPECT_EQ(std::string(buffer, n), "1\n");  // not killed by a signal, no spinning
+}
+
+// A parent may hand over a pipe that it made non-blocking. The program waits for a late reader
+// or writer: a full pipe is no lost terminal, and an empty one is not the end of input.
+class NonBlockingPipe : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(::pipe2(pipe_, O_CLOEXEC), 0);
+    // More than a pipe holds: the identity step answered "n" again and again.
+    for (int i = 0; i < 300; ++i) replies_ += "Ann\n\n\n\n\n\nn\n";
+    expected_ = runProgram(replies_, folder_.path);
+    ASSERT_GT(expected_.transcript.size(), 2u * 65536);
+  }
+  void TearDown() override {
+    for (int fd : pipe_)
+      if (fd >= 0) ::close(fd);
+  }
+  void closeEnd(int end) {
+    ::close(pipe_[end]);
+    pipe_[end] = -1;
+  }
+  static void nonBlocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK); }
+  static void lateBy() { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
+
+  TempFolder folder_;
+  int pipe_[2] = {-1, -1};
+  std::string replies_;
+  testing::ProgramRun expected_;
+};
+
+TEST_F(NonBlockingPipe, OutputWaitsForALateReader) {
+  const auto input = folder_.path / "replies";
+  std::ofstream(input, std::ios::binary) << replies_;
+  const int in = ::open(input.c_str(), O_RDONLY | O_CLOEXEC);
+  nonBlocking(pipe_[1]);
+  const pid_t pid = testing::startProgram(folder_.path, in, pipe_[1]);
+  ::close(in);
+  closeEnd(1);
+  lateBy();
+  std::string transcript;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(pipe_[0], buffer, sizeof buffer)) > 0;)
+    transcript.append(buffer, static_cast<std::size_t>(n));
+  EXPECT_EQ(testing::waitForProgram(pid), expected_.status);
+  EXPECT_EQ(transcript.size(), expected_.transcript.size());
+  EXPECT_TRUE(transcript == expected_.transcript);
+}
+
+TEST_F(NonBlockingPipe, InputWaitsForALateWriter) {
+  const auto output = folder_.path / "transcript";
+  const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  nonBlocking(pipe_[0]);
+  const pid_t pid = testing::startProgram(folder_.path, pipe_[0], out);
+  ::close(out);
+  closeEnd(0);
+  lateBy();
+  std::signal(SIGPIPE, SIG_IGN);  // a program that took the empty pipe for the end is gone
+  ASSERT_EQ(::write(pipe_[1], replies_.data(), replies_.size()),
+            static_cast<ssize_t>(replies_.size()));
+  closeEnd(1);
+  EXPECT_EQ(testing::waitForProgram(pid), expected_.status);
+  const std::string transcript = testing::readFile(output);
+  EXPECT_EQ(transcript.size(), expected_.transcript.size());
+  EXPECT_TRUE(transcript == expected_.transcript);
 }
 
 }  // namespace

@@ -41,26 +41,40 @@ inline std::string readFile(const std::filesystem::path& path) {
   return bytes.str();
 }
 
-inline ProgramRun runProgram(const std::string& replies, const std::filesystem::path& folder) {
-  const auto input = folder / ".replies";
-  const auto output = folder / ".transcript";
-  std::ofstream(input, std::ios::binary) << replies;
+// Starts the program in the folder (where a save lands) with the given descriptors as its
+// standard input and output; -1 when it could not be started.
+inline pid_t startProgram(const std::filesystem::path& folder, int input, int output) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  // The program works in the test's folder, where a save lands.
+  posix_spawn_file_actions_adddup2(&actions, input, 0);
+  posix_spawn_file_actions_adddup2(&actions, output, 1);
   const std::string script = "cd \"$1\" && exec \"$2\"";
   const char* argv[] = {"/bin/sh",       "-c",   script.c_str(), "sh", folder.c_str(),
                         NOCTURNE_BINARY, nullptr};
   pid_t pid = -1;
-  ProgramRun run;
-  if (posix_spawn(&pid, "/bin/sh", &actions, nullptr, const_cast<char**>(argv), environ) == 0) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
+  if (posix_spawn(&pid, "/bin/sh", &actions, nullptr, const_cast<char**>(argv), environ) != 0)
+    pid = -1;
   posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+// The exit status of a started program, or 128 + signal.
+inline int waitForProgram(pid_t pid) {
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+inline ProgramRun runProgram(const std::string& replies, const std::filesystem::path& folder) {
+  const auto input = folder / ".replies";
+  const auto output = folder / ".transcript";
+  std::ofstream(input, std::ios::binary) << replies;
+  const int in = ::open(input.c_str(), O_RDONLY | O_CLOEXEC);
+  const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ProgramRun run;
+  run.status = waitForProgram(startProgram(folder, in, out));
+  ::close(in);
+  ::close(out);
   run.transcript = readFile(output);
   std::filesystem::remove(input);
   std::filesystem::remove(output);
