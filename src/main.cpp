@@ -45,7 +45,7 @@ int main() {
   std::optional<TranscriptDisplay> transcript;
   Display* display;
   if (screenOnTerminal) {
-    terminalDisplay.emplace(sink, TerminalSession::cursorShapesSupported());
+    terminalDisplay.emplace(sink, TerminalProfile::fromEnvironment());
     session.attach(*terminalDisplay);
     display = &*terminalDisplay;
   } else {

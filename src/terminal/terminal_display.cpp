@@ -62,8 +62,8 @@ void FdSink::write(std::string_view bytes) {
   throw ProgramExit{1};
 }
 
-TerminalDisplay::TerminalDisplay(ByteSink& sink, bool cursorShapes)
-    : sink_(sink), cursorShapes_(cursorShapes) {}
+TerminalDisplay::TerminalDisplay(ByteSink& sink, TerminalProfile profile)
+    : sink_(sink), profile_(profile), cursorShapes_(profile.cursorShapes()) {}
 
 void TerminalDisplay::startOver() {
   clearPending_ = false;

@@ -11,6 +11,7 @@
 
 #include "console/display.h"
 #include "console/screen.h"
+#include "terminal/terminal_profile.h"
 
 namespace nocturne {
 
@@ -36,8 +37,7 @@ class FdSink : public ByteSink {
 
 class TerminalDisplay : public Display {
  public:
-  // cursorShapes: the terminal understands DECSCUSR (the Linux console does not).
-  explicit TerminalDisplay(ByteSink& sink, bool cursorShapes = true);
+  explicit TerminalDisplay(ByteSink& sink, TerminalProfile profile = {});
 
   void cleared() override;
   void scrolled() override;
@@ -77,6 +77,7 @@ class TerminalDisplay : public Display {
   void flush();
 
   ByteSink& sink_;
+  TerminalProfile profile_;
   bool cursorShapes_;
   std::string out_;
   std::array<Cell, kRows * kColumns> front_{};

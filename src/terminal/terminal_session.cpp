@@ -257,9 +257,4 @@ bool TerminalSession::handleEvents() {
   }
 }
 
-bool TerminalSession::cursorShapesSupported() {
-  const char* term = std::getenv("TERM");
-  return !(term && std::string_view(term).starts_with("linux"));
-}
-
 }  // namespace nocturne

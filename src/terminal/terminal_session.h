@@ -33,9 +33,6 @@ class TerminalSession {
   // smaller than 80x25, the notice and a wait. True when the screen must be drawn whole.
   bool handleEvents();
 
-  // The terminal understands the cursor shape sequence (the Linux console does not).
-  static bool cursorShapesSupported();
-
  private:
   bool windowTooSmall(int& columns) const;
   void waitForEvent();

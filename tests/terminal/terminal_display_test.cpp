@@ -145,7 +145,7 @@ TEST_F(Drawn, ExitSequenceLeavesTheCursorBelowTheLastOutput) {
   display.present(screen);
   EXPECT_EQ(display.exitSequence(), "\x1B[0m\x1B[?25h\x1B[0 q\x1B[r\x1B[3H\r\n");
   StringSink fresh;
-  EXPECT_EQ(TerminalDisplay(fresh, false).exitSequence(), "\x1B[0m\x1B[?25h");
+  EXPECT_EQ(TerminalDisplay(fresh, TerminalProfile::from("linux", nullptr)).exitSequence(), "\x1B[0m\x1B[?25h");
 }
 
 TEST(FdSink, LostOutputEndsTheProgramOnceThenDropsBytes) {
