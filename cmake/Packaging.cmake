@@ -1,11 +1,21 @@
-# Installing and packaging: the program goes to bin/, its manual page to share/man/man6/, and
-# `cpack -G DEB` in the build folder makes a Debian package of both.
+# Installing and packaging. Two layouts:
+# - system (the default): a tree under the prefix laid out as Debian's games are: the program in
+#   games/, the manual in share/man/man6, the copyright file, changelog and examples in
+#   share/doc/nocturne, a desktop entry and AppStream metadata; `cpack` makes a .deb of it.
+# - flat: the program, its manual page and the licence side by side in one folder, for archives
+#   unpacked anywhere (the portable tarball; the Windows zip); `cpack` makes an archive of it.
 include(GNUInstallDirs)
-# Files made for the install: the compressed documents and the games/ link.
+set(NOCTURNE_INSTALL_LAYOUT system CACHE STRING "Install layout: system or flat")
+set_property(CACHE NOCTURNE_INSTALL_LAYOUT PROPERTY STRINGS system flat)
+if(NOT NOCTURNE_INSTALL_LAYOUT MATCHES "^(system|flat)$")
+  message(FATAL_ERROR "NOCTURNE_INSTALL_LAYOUT is ${NOCTURNE_INSTALL_LAYOUT}: system or flat")
+endif()
+# Files made for the install: the compressed documents and the copyright file.
 set(NOCTURNE_PACKAGE_FILES ${CMAKE_BINARY_DIR}/package-files)
 
 set(NOCTURNE_MAINTAINER "nocturne maintainers <maintainers@nocturne.example>"
     CACHE STRING "Maintainer named in the Debian package")
+set(NOCTURNE_RELEASE_DATE "Tue, 22 Dec 2026 00:00:00 +0000")
 
 # An install is a release: the default build type is optimised, and the installed binary is
 # stripped of its debug information unless `cmake --install` is run with
@@ -16,37 +26,11 @@ if(NOCTURNE_SANITIZE OR CMAKE_BUILD_TYPE STREQUAL "Debug")
                  "configure with -DCMAKE_BUILD_TYPE=Release for one to ship")
 endif()
 install(CODE "if(NOT DEFINED CMAKE_INSTALL_DO_STRIP)\n  set(CMAKE_INSTALL_DO_STRIP ON)\nendif()")
-install(TARGETS nocturne RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# Debian looks for games in games/ beside bin/ (on every user's PATH, though not on root's):
-# a relative link there names the program in bin/, so both places find it.
-file(MAKE_DIRECTORY ${NOCTURNE_PACKAGE_FILES}/games)
-file(CREATE_LINK ../${CMAKE_INSTALL_BINDIR}/nocturne ${NOCTURNE_PACKAGE_FILES}/games/nocturne SYMBOLIC)
-install(FILES ${NOCTURNE_PACKAGE_FILES}/games/nocturne DESTINATION games)
-
-# Debian wants manual pages and changelogs compressed with gzip -9n (no name, no time stamp, so
-# the package is reproducible). Where gzip is missing they go in uncompressed.
-set(NOCTURNE_RELEASE_DATE "Tue, 22 Dec 2026 00:00:00 +0000")
-file(CONFIGURE OUTPUT ${NOCTURNE_PACKAGE_FILES}/source/changelog @ONLY CONTENT
-"nocturne (@PROJECT_VERSION@) unstable; urgency=medium
-
-  * Release @PROJECT_VERSION@.
-
- -- @NOCTURNE_MAINTAINER@  @NOCTURNE_RELEASE_DATE@
-")
-file(CONFIGURE OUTPUT ${NOCTURNE_PACKAGE_FILES}/copyright CONTENT
-"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
-Upstream-Name: nocturne
-
-Files: *
-Copyright: 2026 the nocturne authors
-License: unspecified
- No licence has been chosen for nocturne yet; ask its maintainers before
- redistributing it.
-")
 
 find_program(NOCTURNE_GZIP gzip)
-# Sets <result> to the file to install for <source>: a gzip -9n copy built with the program, or
-# the source itself without gzip.
+# Sets <result> to the file to install for <source>: a gzip -9n copy built with the program (no
+# name, no time stamp, so the package is reproducible, as Debian wants manual pages and
+# changelogs), or the source itself without gzip.
 function(nocturne_compressed source result)
   if(NOT NOCTURNE_GZIP)
     set(${result} ${source} PARENT_SCOPE)
@@ -62,24 +46,78 @@ function(nocturne_compressed source result)
   add_custom_target(nocturne_${name}_gz ALL DEPENDS ${copy}.gz)
   set(${result} ${copy}.gz PARENT_SCOPE)
 endfunction()
-nocturne_compressed(${CMAKE_SOURCE_DIR}/doc/nocturne.6 nocturne_man_page)
-nocturne_compressed(${NOCTURNE_PACKAGE_FILES}/source/changelog nocturne_changelog)
 
-install(FILES ${nocturne_man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES ${nocturne_changelog} ${NOCTURNE_PACKAGE_FILES}/copyright
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+if(NOCTURNE_INSTALL_LAYOUT STREQUAL flat)
+  install(TARGETS nocturne RUNTIME DESTINATION .)
+  install(FILES ${CMAKE_SOURCE_DIR}/doc/nocturne.6 ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION .)
+else()
+  # Debian policy puts games in games/ and nowhere else (no copy or link in bin/).
+  install(TARGETS nocturne RUNTIME DESTINATION games)
 
-# The Debian package.
-set(CPACK_GENERATOR DEB)
+  configure_file(${CMAKE_SOURCE_DIR}/doc/changelog.in ${NOCTURNE_PACKAGE_FILES}/source/changelog
+                 @ONLY)
+  # The machine-readable copyright file holds the whole licence: Debian installs no LICENSE.
+  file(READ ${CMAKE_SOURCE_DIR}/LICENSE nocturne_license)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/LICENSE)
+  string(REGEX REPLACE "^MIT License\n\nCopyright \\(c\\) [^\n]*\n\n" "" nocturne_license
+                       "${nocturne_license}")
+  string(REGEX REPLACE "\n\n" "\n.\n" nocturne_license "${nocturne_license}")
+  string(REGEX REPLACE "\n$" "" nocturne_license "${nocturne_license}")
+  string(REPLACE "\n" "\n " nocturne_license " ${nocturne_license}")
+  file(CONFIGURE OUTPUT ${NOCTURNE_PACKAGE_FILES}/copyright CONTENT
+"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: nocturne
+Upstream-Contact: ${NOCTURNE_MAINTAINER}
+
+Files: *
+Copyright: 2026 the nocturne authors
+License: Expat
+
+License: Expat
+${nocturne_license}
+")
+
+  nocturne_compressed(${CMAKE_SOURCE_DIR}/doc/nocturne.6 nocturne_man_page)
+  nocturne_compressed(${NOCTURNE_PACKAGE_FILES}/source/changelog nocturne_changelog)
+  install(FILES ${nocturne_man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+  install(FILES ${nocturne_changelog} ${NOCTURNE_PACKAGE_FILES}/copyright
+          DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES ${CMAKE_SOURCE_DIR}/doc/examples/replies.txt
+                ${CMAKE_SOURCE_DIR}/doc/examples/twenty-characters.sh
+          DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+  install(FILES ${CMAKE_SOURCE_DIR}/dist/linux/example.nocturne.nocturne.desktop
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${CMAKE_SOURCE_DIR}/dist/linux/example.nocturne.nocturne.metainfo.xml
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+endif()
+
 set(CPACK_PACKAGE_NAME nocturne)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "the nocturne authors")
 set(CPACK_PACKAGE_CONTACT "${NOCTURNE_MAINTAINER}")
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "console character generator for a medieval vampire role-playing game")
-# The summary becomes the synopsis line; this text follows it as the long description.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "nocturne builds a player character for a tabletop role-playing game of
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+if(NOCTURNE_INSTALL_LAYOUT STREQUAL flat)
+  if(WIN32)
+    set(CPACK_GENERATOR ZIP)
+  else()
+    set(CPACK_GENERATOR TGZ)
+  endif()
+  string(TOLOWER "${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}" nocturne_platform)
+  set(CPACK_PACKAGE_FILE_NAME nocturne-${PROJECT_VERSION}-${nocturne_platform})
+else()
+  # The Debian package. `lintian --pedantic --info` on it (tests/packaging/lintian_test.sh)
+  # reports no error and no warning. The info-level tags it still shows, and why they stay:
+  # (none at present; each one that appears is listed here with its reason)
+  set(CPACK_GENERATOR DEB)
+  # The summary becomes the synopsis line; this text follows it as the long description.
+  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+      "nocturne builds a player character for a tabletop role-playing game of
 vampires in a medieval setting. It asks a fixed sequence of questions on an
 80x25 text screen: identity, sex and clan, Nature and Demeanor,
 Disciplines, Attributes, Abilities, Backgrounds, Road and Virtues. Answering
@@ -88,24 +126,29 @@ Disciplines, Attributes, Abilities, Backgrounds, Road and Virtues. Answering
 It then draws the finished character sheet in two pages and can save it as a
 plain text file. With redirected input and output it reads one reply per
 line and writes a transcript, so whole runs can be scripted.")
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${NOCTURNE_MAINTAINER}")
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # nocturne_<version>_<architecture>.deb
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)   # the C and C++ runtime, as dpkg-shlibdeps finds them
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
-set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${NOCTURNE_MAINTAINER}")
+  set(CPACK_DEBIAN_PACKAGE_SECTION games)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # nocturne_<version>_<architecture>.deb
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)   # the C and C++ runtime, as dpkg-shlibdeps finds them
+  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+endif()
 include(CPack)
 
 # The packaging tests. A sanitizer build is not something to ship, so it skips them. A test
 # whose tool is missing reports 77 and shows as skipped.
 if(NOCTURNE_TESTS AND NOT NOCTURNE_SANITIZE)
-  set(nocturne_packaging_tests ${CMAKE_SOURCE_DIR}/tests/packaging)
-  foreach(test IN ITEMS install deb lintian manpage)
+  if(NOCTURNE_INSTALL_LAYOUT STREQUAL flat)
+    set(nocturne_packaging_tests manpage)
+  else()
+    set(nocturne_packaging_tests install deb lintian manpage desktop)
+  endif()
+  if(NOCTURNE_HARDENING)
+    list(APPEND nocturne_packaging_tests hardening)
+  endif()
+  foreach(test IN LISTS nocturne_packaging_tests)
     add_test(NAME Packaging.${test}
-      COMMAND sh ${nocturne_packaging_tests}/${test}_test.sh
+      COMMAND sh ${CMAKE_SOURCE_DIR}/tests/packaging/${test}_test.sh
         ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} ${PROJECT_VERSION})
     set_tests_properties(Packaging.${test} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300
                          LABELS packaging)

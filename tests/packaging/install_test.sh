@@ -1,14 +1,13 @@
-# Installs into a DESTDIR and runs the installed program on a reply file that saves a
-# character under the default name.
+# Installs into a DESTDIR and runs the installed program on the installed example reply file,
+# which saves a character under the default name.
 . "$(dirname "$0")/lib.sh"
 
 root=$scratch/root
 DESTDIR=$root cmake --install "$build" --prefix /usr >"$scratch/install.log" 2>&1 ||
   { cat "$scratch/install.log" >&2; fail "cmake --install failed"; }
-program=$root/usr/bin/nocturne
-[ -x "$program" ] || fail "no executable usr/bin/nocturne"
-[ "$(readlink "$root/usr/games/nocturne")" = ../bin/nocturne ] ||
-  fail "usr/games/nocturne is not a link to ../bin/nocturne"
+program=$root/usr/games/nocturne
+[ -x "$program" ] || fail "no executable usr/games/nocturne"
+[ -e "$root/usr/bin" ] && fail "the install made usr/bin: games go in usr/games only"
 [ -f "$root/usr/share/man/man6/nocturne.6.gz" ] || [ -f "$root/usr/share/man/man6/nocturne.6" ] ||
   fail "no manual page in usr/share/man/man6"
 if command -v file >/dev/null 2>&1; then
@@ -20,7 +19,7 @@ fi
 mkdir "$scratch/run"
 cd "$scratch/run"
 status=0
-"$program" <"$here/replies.txt" >transcript.txt 2>errors.txt || status=$?
+"$program" <"$root/usr/share/doc/nocturne/examples/replies.txt" >transcript.txt 2>errors.txt || status=$?
 [ "$status" -eq 0 ] || { tail -5 transcript.txt >&2; fail "exit status $status, expected 0"; }
 [ -s errors.txt ] && { cat errors.txt >&2; fail "the program wrote to standard error"; }
 grep -q 'Name: Anaïs  *$' transcript.txt || fail "the transcript lacks the identity review"

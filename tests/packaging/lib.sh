@@ -13,10 +13,12 @@ fail() {
   exit 1
 }
 
-# Skips the test unless every named program is on the PATH.
+# Skips the test unless every named program is on the PATH. In CI (CI=true), which installs
+# them all, a missing tool fails the test instead, so no check is skipped there unseen.
 require() {
   for tool in "$@"; do
     command -v "$tool" >/dev/null 2>&1 || {
+      [ "${CI:-}" = true ] && fail "$tool is not installed, and CI installs it"
       echo "SKIP: $tool is not installed"
       exit 77
     }
