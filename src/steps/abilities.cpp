@@ -3,7 +3,6 @@
 #include <array>
 #include <string_view>
 
-#include "steps/attributes.h"
 #include "steps/menu_choice.h"
 #include "steps/point_screens.h"
 

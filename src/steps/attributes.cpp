@@ -85,24 +85,6 @@ void showSummary(Console& console, const Character& character) {
 
 }  // namespace
 
-void separateGroups(RandomSource& random, float& primary, float& secondary, float& tertiary) {
-  constexpr int kGroupCount = 3;
-  // The rank under test moves on a clash with either other rank as they stand now, wrapping
-  // from above 3 back to 1; two tests give every rank a chance to clear both others.
-  const auto separate = [&](float& rank, const float& first, const float& second) {
-    rank = pickOrRandom(random, rank, kGroupCount);
-    for (int test = 0; test < 2; ++test) {
-      if (rank == first || rank == second) {
-        rank += 1;
-        if (rank > kGroupCount) rank = 1;
-      }
-    }
-  };
-  separate(primary, secondary, tertiary);
-  separate(secondary, tertiary, primary);
-  separate(tertiary, primary, secondary);
-}
-
 void chooseAttributes(Console& console, RandomSource& random, Character& character) {
   askRanks(console, kRanking,
            {&character.primaryAttributes, &character.secondaryAttributes,

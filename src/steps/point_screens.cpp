@@ -37,4 +37,22 @@ void allocateRanks(const Ranking& ranking, const std::array<float, 3>& groups,
   }
 }
 
+void separateGroups(RandomSource& random, float& primary, float& secondary, float& tertiary) {
+  constexpr int kGroupCount = 3;
+  // The rank under test moves on a clash with either other rank as they stand now, wrapping
+  // from above 3 back to 1; two tests give every rank a chance to clear both others.
+  const auto separate = [&](float& rank, const float& first, const float& second) {
+    rank = pickOrRandom(random, rank, kGroupCount);
+    for (int test = 0; test < 2; ++test) {
+      if (rank == first || rank == second) {
+        rank += 1;
+        if (rank > kGroupCount) rank = 1;
+      }
+    }
+  };
+  separate(primary, secondary, tertiary);
+  separate(secondary, tertiary, primary);
+  separate(tertiary, primary, secondary);
+}
+
 }  // namespace nocturne

@@ -36,6 +36,10 @@ struct Ranking {
 // clearScreen, the groups line, then the three questions into the rank fields, in rank order.
 void askRanks(Console& console, const Ranking& ranking, const std::array<float*, 3>& ranks);
 
+// Turns the three rank answers into three group numbers in place: each rank in turn moves off
+// the other two, a rank answered 0 being drawn at random first.
+void separateGroups(RandomSource& random, float& primary, float& secondary, float& tertiary);
+
 // For each rank in order whose group is exactly 1, 2 or 3, as many point screens as its points,
 // whatever the answers; showScreen gets the group's index and the points the rank has left.
 // A rank with any other group gets no screen and its points are lost.
