@@ -18,10 +18,6 @@ struct FailSite {
   std::uint16_t offset;
 };
 inline constexpr FailSite kReadReplySite{0x0001, 0x01A4};
-inline constexpr FailSite kOpenForWritingSite{0x0002, 0x0112};
-inline constexpr FailSite kOpenForAppendingSite{0x0002, 0x0168};
-inline constexpr FailSite kWriteSite{0x0002, 0x01C6};
-inline constexpr FailSite kCloseSite{0x0002, 0x0224};
 
 inline constexpr std::string_view kModuleName = "NOCTURNE";
 

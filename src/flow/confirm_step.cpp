@@ -2,13 +2,10 @@
 
 namespace nocturne {
 
-void confirmStep(StepPass pass, Console& console, RandomSource& random, Character& character,
-                 std::string& answer) {
-  answer.assign(1, 'n');
-  while (answer != "Y") {
+void confirmStep(StepPass pass, Console& console, RandomSource& random, Character& character) {
+  do {
     pass(console, random, character);
-    answer = upperCase(console.askText("Is this okay? (Y/N)"));
-  }
+  } while (upperCase(console.askText("Is this okay? (Y/N)")) != "Y");
 }
 
 }  // namespace nocturne

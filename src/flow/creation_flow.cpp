@@ -29,12 +29,12 @@ constexpr float kMalkavian = 11;
 }  // namespace
 
 void CreationFlow::run() {
-  for (StepPass step : kSteps) confirmStep(step, console_, random_, character_, answer_);
+  for (StepPass step : kSteps) confirmStep(step, console_, random_, character_);
   console_.clearScreen();
   character_.derangement.fill('_');
   if (character_.clanNumber == kMalkavian) chooseDerangement(console_, random_, character_);
   showSheet(console_, character_);
-  saveSheet(console_, character_, answer_);
+  saveSheet(console_, character_);
 }
 
 }  // namespace nocturne

@@ -2,8 +2,6 @@
 // the chooser for clan 11, the sheet and the save offer.
 #pragma once
 
-#include <string>
-
 #include "console/console.h"
 #include "console/random_source.h"
 #include "record/character.h"
@@ -15,13 +13,10 @@ class CreationFlow {
   explicit CreationFlow(Console& console) : console_(console) {}
   void run();
 
-  const Character& character() const { return character_; }
-
  private:
   Console& console_;
   RandomSource random_;
   Character character_;
-  std::string answer_;
 };
 
 }  // namespace nocturne

@@ -19,14 +19,21 @@ constexpr std::string_view kDefaultName = "char1";
 constexpr std::string_view kExtension = ".txt";
 constexpr std::string_view kLineEnd = "\r\n";
 
-// The file is written in two phases: lines 1-18 to a new or emptied file, then the rest
-// appended after reopening it.
+// The file is written in two phases: the layout's first part to a new or emptied file, then
+// the rest appended after reopening it.
 struct Phase {
   bool append;
   std::size_t firstLine;  // index into the file lines
   std::size_t endLine;
 };
-constexpr std::array<Phase, 2> kPhases = {{{false, 0, 18}, {true, 18, 40}}};
+constexpr std::array<Phase, 2> kPhases = {
+    {{false, 0, kFileFirstPartLines}, {true, kFileFirstPartLines, kFileLineCount}}};
+
+// Where the fatal report places each file operation that can fail.
+constexpr FailSite kOpenForWritingSite{0x0002, 0x0112};
+constexpr FailSite kOpenForAppendingSite{0x0002, 0x0168};
+constexpr FailSite kWriteSite{0x0002, 0x01C6};
+constexpr FailSite kCloseSite{0x0002, 0x0224};
 
 std::string phaseBytes(const Character& character, const Phase& phase) {
   const std::vector<const SheetLine*>& lines = fileLines();
@@ -55,10 +62,8 @@ void writePhase(Console& console, SheetFileSystem& files, const std::string& pat
 
 }  // namespace
 
-void saveSheet(Console& console, const Character& character, std::string& answer,
-               SheetFileSystem& files) {
-  answer = console.askText(kSaveQuestion);
-  if (upperCase(answer) != "Y") return;
+void saveSheet(Console& console, const Character& character, SheetFileSystem& files) {
+  if (upperCase(console.askText(kSaveQuestion)) != "Y") return;
   std::string folder = console.askText(kFolderQuestion);
   std::string name = console.askText(kNameQuestion);
   if (folder.empty()) folder = kDefaultFolder;
@@ -69,9 +74,9 @@ void saveSheet(Console& console, const Character& character, std::string& answer
     writePhase(console, files, path, phaseBytes(character, phase), phase.append);
 }
 
-void saveSheet(Console& console, const Character& character, std::string& answer) {
+void saveSheet(Console& console, const Character& character) {
   PosixFileSystem files;
-  saveSheet(console, character, answer, files);
+  saveSheet(console, character, files);
 }
 
 }  // namespace nocturne

@@ -212,7 +212,7 @@ std::vector<const SheetLine*> buildFile() {
   auto take = [&](int first, int last) {  // sheet line numbers, from 1
     for (int n = first; n <= last; ++n) file.push_back(&sheet[n - 1]);
   };
-  take(1, 18);
+  take(1, static_cast<int>(kFileFirstPartLines));
   take(25, 43);
   file.push_back(&backgroundsClose);
   take(19, 19);  // a blank framed line

@@ -33,6 +33,10 @@ using SheetLine = std::vector<SheetPiece>;
 
 inline constexpr int kSheetLineCount = 46;
 inline constexpr int kSheetPageLength = 23;
+// The saved sheet's lines, and how many of them make its first part (sheet lines 1-18), which
+// is written before the rest.
+inline constexpr std::size_t kFileLineCount = 40;
+inline constexpr std::size_t kFileFirstPartLines = 18;
 
 // The 46 sheet lines, in order.
 const std::vector<SheetLine>& sheetLines();

@@ -380,7 +380,7 @@ TEST(StopWithError, InteractiveReportWaitsForAKey) {
   testing::CountingDisplay display(transcript);
   Console console(keys, display, true);
   keys.type("k");
-  EXPECT_THROW(console.stopWithError("Disk full", kWriteSite), ProgramExit);
+  EXPECT_THROW(console.stopWithError("Disk full", FailSite{0x0002, 0x01C6}), ProgramExit);
   EXPECT_EQ(rowText(console.screen(), 2), "Disk full in module NOCTURNE at address 0002:01C6");
   EXPECT_EQ(rowText(console.screen(), 3), "");
   EXPECT_EQ(rowText(console.screen(), 4), "Hit any key to return to system");

@@ -23,10 +23,8 @@ TEST(ConfirmStep, RepeatsThePassUntilTheReplyIsYOrLowerCaseY) {
     testing::Harness<> h;
     h.input.add(c.replies);
     passes = 0;
-    std::string answer;
-    confirmStep(countingPass, h.console, h.random, h.character, answer);
+    confirmStep(countingPass, h.console, h.random, h.character);
     EXPECT_EQ(passes, c.passes);
-    EXPECT_EQ(answer, "Y");
     EXPECT_EQ(h.input.left(), 0u);
   }
 }

@@ -99,10 +99,9 @@ class FaultyFileSystem : public SheetFileSystem {
 std::optional<int> save(SheetFileSystem& files, const std::string& folderReply,
                         std::string& transcript) {
   Harness<> h{"Y", folderReply, ""};
-  std::string answer;
   std::optional<int> status;
   try {
-    saveSheet(h.console, filledCharacter(), answer, files);
+    saveSheet(h.console, filledCharacter(), files);
   } catch (const ProgramExit& exit) {
     status = exit.status;
   }

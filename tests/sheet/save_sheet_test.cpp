@@ -103,11 +103,10 @@ class FakeFileSystem : public SheetFileSystem {
 
 // Runs the save dialogue with the given replies; the exit status if it ended the program.
 std::optional<int> save(Harness<>& h, const Character& c,
-                        std::initializer_list<std::string_view> replies, SheetFileSystem& files,
-                        std::string& answer) {
+                        std::initializer_list<std::string_view> replies, SheetFileSystem& files) {
   h.input.add(replies);
   try {
-    saveSheet(h.console, c, answer, files);
+    saveSheet(h.console, c, files);
   } catch (const ProgramExit& exit) {
     return exit.status;
   }
@@ -141,8 +140,7 @@ class TempFolder {
 TEST(SaveSheet, WritesTheGoldenSheetToTheDefaultPathInTwoPhases) {
   Harness<> h;
   FakeFileSystem files;
-  std::string answer;
-  EXPECT_EQ(save(h, filledCharacter(), {"Y", "", ""}, files, answer), std::nullopt);
+  EXPECT_EQ(save(h, filledCharacter(), {"Y", "", ""}, files), std::nullopt);
 
   const std::string golden = goldenSheet();
   ASSERT_EQ(golden.size(), 3280u);
@@ -152,7 +150,6 @@ TEST(SaveSheet, WritesTheGoldenSheetToTheDefaultPathInTwoPhases) {
                            std::string("open for writing ") + kDefaultPath, "write", "close",
                            std::string("open for appending ") + kDefaultPath, "write", "close"}));
   EXPECT_TRUE(files.open.empty());
-  EXPECT_EQ(answer, "Y");
   EXPECT_EQ(transcriptOf(h),
             "Do you want to save the character to a file? (Y/N)? Y\n"
             "Where do you want the file to be saved? (default is C:\\WINDOWS\\DESKTOP)? \n"
@@ -167,16 +164,13 @@ TEST(SaveSheet, OnlyYesSavesAndTheOtherQuestionsAreAskedOnlyThen) {
   for (const char* reply : {"YES", "N", "", "n", " y2"}) {
     Harness<> h;
     FakeFileSystem files;
-    std::string answer;
-    EXPECT_EQ(save(h, filledCharacter(), {reply, "next"}, files, answer), std::nullopt);
+    EXPECT_EQ(save(h, filledCharacter(), {reply, "next"}, files), std::nullopt);
     EXPECT_TRUE(files.files.empty()) << reply;
     EXPECT_EQ(h.input.left(), 1u) << reply;
   }
   Harness<> h;
   FakeFileSystem files;
-  std::string answer;
-  save(h, filledCharacter(), {"y", "", ""}, files, answer);
-  EXPECT_EQ(answer, "y");  // kept as replied; only its upper-cased form is tested
+  save(h, filledCharacter(), {"y", "", ""}, files);
   EXPECT_EQ(files.files.count(kDefaultPath), 1u);
 }
 
@@ -192,8 +186,7 @@ TEST(SaveSheet, BuildsThePathFromTheRepliesAsTyped) {
         Case{"", "n\x84me", "C:\\windows\\desktop\\n\xC3\xA4me.txt"}}) {
     Harness<> h;
     FakeFileSystem files;
-    std::string answer;
-    save(h, filledCharacter(), {"Y", c.folder, c.name}, files, answer);
+    save(h, filledCharacter(), {"Y", c.folder, c.name}, files);
     ASSERT_EQ(files.files.size(), 1u);
     EXPECT_EQ(files.files.begin()->first, c.path);
   }
@@ -202,10 +195,9 @@ TEST(SaveSheet, BuildsThePathFromTheRepliesAsTyped) {
 TEST(SaveSheet, FieldsAreWrittenAsHeldWithNulBytesForThoseNeverAssigned) {
   Harness<> h;
   FakeFileSystem files;
-  std::string answer;
   Character c;
   c.haven = "Ch\x83teau";  // code page 437, as typed: not converted
-  save(h, c, {"Y", "", ""}, files, answer);
+  save(h, c, {"Y", "", ""}, files);
   const std::vector<std::string> lines = fileLinesOf(files.files[kDefaultPath]);
   ASSERT_EQ(lines.size(), 40u);
   EXPECT_EQ(lines[5], "|   Physical     Social      Mental    | Haven: Ch\x83teau" +
@@ -233,10 +225,9 @@ TEST(SaveSheet, ALineOfAnotherLengthIsWrittenWholeAndTheOthersStayAtEighty) {
     SCOPED_TRACE(c.expected);
     Harness<> h;
     FakeFileSystem files;
-    std::string answer;
     Character character = filledCharacter();
     c.change(character);
-    save(h, character, {"Y", "", ""}, files, answer);
+    save(h, character, {"Y", "", ""}, files);
     const std::string bytes = files.files[kDefaultPath];
     EXPECT_EQ(bytes.size(), 3280 + c.expected.size() - 80);
     const std::vector<std::string> lines = fileLinesOf(bytes);
@@ -264,8 +255,7 @@ TEST_P(SaveSheetFailure, EndsWithTheReportKeepingWhatWasWritten) {
   Harness<> h;
   FakeFileSystem files;
   files.failure = FakeFileSystem::Failure{c.op, c.occurrence, c.error};
-  std::string answer;
-  EXPECT_EQ(save(h, filledCharacter(), {"Y", "", ""}, files, answer), 1);
+  EXPECT_EQ(save(h, filledCharacter(), {"Y", "", ""}, files), 1);
   EXPECT_TRUE(files.open.empty()) << "a file was left open";
   const std::string transcript = transcriptOf(h);
   EXPECT_NE(transcript.find(std::string("\n\n") + c.report + "\n"), std::string::npos)
@@ -305,9 +295,7 @@ TEST(SaveSheetFiles, WritesTheGoldenSheetAndReplacesAnOlderFileWhole) {
   std::ofstream(path, std::ios::binary) << std::string(5000, 'x');
   Harness<> h;
   PosixFileSystem files;
-  std::string answer;
-  EXPECT_EQ(save(h, filledCharacter(), {"Y", folder.reply(), "lucien"}, files, answer),
-            std::nullopt);
+  EXPECT_EQ(save(h, filledCharacter(), {"Y", folder.reply(), "lucien"}, files), std::nullopt);
   EXPECT_EQ(readFile(path), goldenSheet());
 }
 
@@ -324,8 +312,7 @@ TEST(SaveSheetFiles, AFileRemovedBetweenThePhasesIsCreatedAgainForTheRest) {
   TempFolder folder;
   Harness<> h;
   RemovingBeforeAppend files;
-  std::string answer;
-  EXPECT_EQ(save(h, filledCharacter(), {"Y", folder.reply(), ""}, files, answer), std::nullopt);
+  EXPECT_EQ(save(h, filledCharacter(), {"Y", folder.reply(), ""}, files), std::nullopt);
   EXPECT_EQ(readFile(folder.path() / "char1.txt"), goldenSheet().substr(18 * 82));
 }
 
@@ -333,8 +320,7 @@ TEST(SaveSheetFiles, AFolderThatDoesNotExistCreatesNothing) {
   TempFolder folder;
   Harness<> h;
   PosixFileSystem files;
-  std::string answer;
-  EXPECT_EQ(save(h, filledCharacter(), {"Y", folder.reply() + "missing/", ""}, files, answer), 1);
+  EXPECT_EQ(save(h, filledCharacter(), {"Y", folder.reply() + "missing/", ""}, files), 1);
   EXPECT_NE(transcriptOf(h).find("\nPath not found in module NOCTURNE at address 0002:0112\n"),
             std::string::npos);
   EXPECT_TRUE(fs::is_empty(folder.path()));
@@ -345,8 +331,7 @@ TEST(SaveSheetFiles, ANameThatIsAFolderIsAnAccessError) {
   fs::create_directory(folder.path() / "char1.txt");
   Harness<> h;
   PosixFileSystem files;
-  std::string answer;
-  EXPECT_EQ(save(h, filledCharacter(), {"Y", folder.reply(), ""}, files, answer), 1);
+  EXPECT_EQ(save(h, filledCharacter(), {"Y", folder.reply(), ""}, files), 1);
   EXPECT_NE(
       transcriptOf(h).find("\nPath/File access error in module NOCTURNE at address 0002:0112\n"),
       std::string::npos);
@@ -358,8 +343,7 @@ TEST(SaveSheetFiles, AFullDiskIsReportedWhenWriting) {
   fs::create_symlink("/dev/full", folder.path() / "char1.txt");
   Harness<> h;
   PosixFileSystem files;
-  std::string answer;
-  EXPECT_EQ(save(h, filledCharacter(), {"Y", folder.reply(), ""}, files, answer), 1);
+  EXPECT_EQ(save(h, filledCharacter(), {"Y", folder.reply(), ""}, files), 1);
   EXPECT_NE(transcriptOf(h).find("\nDisk full in module NOCTURNE at address 0002:01C6\n"),
             std::string::npos);
 }
