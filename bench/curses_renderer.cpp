@@ -21,10 +21,6 @@ constexpr short kCursesColour[16] = {
     COLOR_BLACK + 8, COLOR_BLUE + 8,    COLOR_GREEN + 8,  COLOR_CYAN + 8,
     COLOR_RED + 8,   COLOR_MAGENTA + 8, COLOR_YELLOW + 8, COLOR_WHITE + 8};
 
-bool blank(const Cell& cell) {
-  return cell.ch == ' ' || cell.ch == 0;
-}
-
 }  // namespace
 
 std::vector<std::size_t> drawWithCurses(const std::vector<Screen>& frames, CursesColours colours) {

@@ -35,16 +35,6 @@ std::size_t utf8Bytes(std::uint8_t ch) {
   return out.size();
 }
 
-bool blank(const Cell& cell) {
-  return cell.ch == ' ' || cell.ch == 0;
-}
-
-// What the eye sees: a glyph and its colour; a blank has no visible colour.
-bool looksSame(const Cell& a, const Cell& b) {
-  if (blank(a) || blank(b)) return blank(a) && blank(b);
-  return a == b;
-}
-
 // The bytes of each update; with dump set, also what the update of frame dumpFrame sent.
 std::vector<std::size_t> drawWithNocturne(const Recording& recording, int dumpFrame = -1,
                                           std::string* dump = nullptr) {

@@ -18,6 +18,16 @@ struct Cell {
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 
+// A blank (a space or NUL) shows no colour: only the background, which is always black.
+inline bool blank(const Cell& cell) {
+  return cell.ch == ' ' || cell.ch == 0;
+}
+// Two cells look the same: the same glyph in the same colour, or both blank.
+inline bool looksSame(const Cell& a, const Cell& b) {
+  if (blank(a) || blank(b)) return blank(a) && blank(b);
+  return a == b;
+}
+
 class Screen {
  public:
   // Rows and columns count from 1, as the user sees them.

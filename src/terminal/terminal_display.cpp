@@ -19,14 +19,9 @@ constexpr std::string_view kEraseLine = "\x1B[K";
 constexpr std::string_view kSmallWindowNotice =
     "Please make this window at least 80 columns wide and 25 rows high.";
 
-bool blank(const Cell& cell) {
-  return cell.ch == ' ' || cell.ch == 0;
-}
-
-// Two cells look the same: a blank shows no colour, the background being always black.
-bool looksSame(const Cell& a, const Cell& b) {
-  if (blank(a) || blank(b)) return blank(a) && blank(b);
-  return a == b;
+// All attributes off, then the screen's default colour on black.
+std::string defaultColours() {
+  return "\x1B[0;" + std::to_string(kForeground[kDefaultColour]) + ";40m";
 }
 
 void appendGlyph(std::string& out, std::uint8_t ch) {
@@ -67,7 +62,7 @@ TerminalDisplay::TerminalDisplay(ByteSink& sink, TerminalProfile profile)
 
 void TerminalDisplay::startOver() {
   clearPending_ = false;
-  out_ += "\x1B[0;37;40m\x1B[?25h";
+  out_ += defaultColours() + "\x1B[?25h";
   sgr_ = kDefaultColour;
   out_ += kScrollRegion;
   out_ += kClear;
@@ -227,7 +222,7 @@ void TerminalDisplay::moveTo(int row, int column) {
 }
 
 void TerminalDisplay::showSmallWindowNotice(int columns) {
-  out_ += "\x1B[0;37;40m\x1B[r";
+  out_ += defaultColours() + "\x1B[r";
   out_ += kClear;
   out_ += kSmallWindowNotice.substr(0, columns > 1 ? std::size_t(columns - 1) : 0);
   sgr_ = kDefaultColour;
