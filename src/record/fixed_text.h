@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <string>
 #include <string_view>
 
 namespace nocturne {
@@ -25,7 +24,6 @@ class FixedText {
 
   // All N characters, trailing blanks and NULs included.
   std::string_view view() const { return {chars_.data(), N}; }
-  std::string str() const { return std::string(view()); }
   operator std::string_view() const { return view(); }
 
   bool isAll(char c) const {

@@ -9,17 +9,15 @@ namespace {
 struct IdentityQuestion {
   std::string_view prompt;
   std::string_view label;
-  std::size_t width;
 };
 
 constexpr std::array<IdentityQuestion, 6> kQuestions = {{
-    {"What is the character's name", "Name: ", decltype(Character::name)::width},
-    {"Who is the player", "Player: ", decltype(Character::player)::width},
-    {"What chronicle is the character going to be used for",
-     "Chronicle: ", decltype(Character::chronicle)::width},
-    {"What is the character's Haven", "Haven: ", decltype(Character::haven)::width},
-    {"What is the character's concept", "Concept: ", decltype(Character::characterConcept)::width},
-    {"How old is the character", "Age: ", decltype(Character::age)::width},
+    {"What is the character's name", "Name: "},
+    {"Who is the player", "Player: "},
+    {"What chronicle is the character going to be used for", "Chronicle: "},
+    {"What is the character's Haven", "Haven: "},
+    {"What is the character's concept", "Concept: "},
+    {"How old is the character", "Age: "},
 }};
 
 constexpr std::string_view kHint =

@@ -52,7 +52,6 @@ class TerminalDisplay : public Display {
   // Replaces everything with a one-line notice that the window is too small; the screen is
   // drawn whole again at the next present.
   void showSmallWindowNotice(int columns);
-  const Screen& lastScreen() const { return last_; }
 
   // Called at the start of every present: the terminal session handles resizes and resumes.
   void onBeforePresent(std::function<void()> hook) { beforePresent_ = std::move(hook); }
