@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "console/file_error.h"
 #include "console/line_editor.h"
 #include "console/number_text.h"
 #include "console/program_exit.h"
@@ -171,7 +172,7 @@ std::string Console::readReply() {
   std::string reply;
   if (keyboard_.deliversLines()) {
     std::optional<std::string> line = keyboard_.readLine();
-    if (!line) stopWithError("Input past end of file", kReadReplySite);
+    if (!line) stopAtEndOfInput();
     reply = *std::move(line);
   } else {
     LineEditor editor;
@@ -185,7 +186,7 @@ std::string Console::readReply() {
       const Key key = keyboard_.readKey();
       if (key.code == KeyCode::endOfInput) {
         cutOff();
-        stopWithError("Input past end of file", kReadReplySite);
+        stopAtEndOfInput();
       }
       const bool wasInserting = editor.insertMode();
       const LineEditor::Result result = editor.apply(key);
@@ -219,7 +220,16 @@ void Console::setColour(int colour) {
 
 void Console::waitKey() {
   display_.present(screen_);
-  if (keyboard_.readKey().code == KeyCode::endOfInput) throw ProgramExit{0};
+  if (keyboard_.readKey().code != KeyCode::endOfInput) return;
+  // The run did not finish: no report for a plain end of input, but not status 0 either.
+  if (const int error = keyboard_.readError(); error != 0)
+    stopWithError(fileErrorMessage(error), kReadReplySite);
+  throw ProgramExit{1};
+}
+
+void Console::stopAtEndOfInput() {
+  const int error = keyboard_.readError();
+  stopWithError(error != 0 ? fileErrorMessage(error) : "Input past end of file", kReadReplySite);
 }
 
 void Console::hitAnyKey() {

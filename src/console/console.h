@@ -58,6 +58,7 @@ class Console {
   std::string askReply(std::string_view prompt);
   void rejectReply(bool overflow);
   std::string readReply();
+  [[noreturn]] void stopAtEndOfInput();
   void hitAnyKey();
   [[noreturn]] void breakOut();
 

@@ -52,6 +52,9 @@ class Keyboard {
   // The next reply as code page 437 text, at most 255 characters; nothing at the end of input.
   virtual std::optional<std::string> readLine() { return std::nullopt; }
 
+  // Once the input has ended: the errno of the read that failed, or 0 for a plain end.
+  virtual int readError() const { return 0; }
+
   // Before "Hit any key to return to system": a short pause, then drop keys typed ahead.
   virtual void pauseAndDiscardTypeahead() {}
 };

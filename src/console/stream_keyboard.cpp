@@ -1,5 +1,8 @@
 #include "console/stream_keyboard.h"
 
+#include <algorithm>
+#include <cerrno>
+
 #include "console/cp437.h"
 #include "console/fd_io.h"
 #include "console/line_editor.h"
@@ -20,9 +23,12 @@ bool StreamKeyboard::fill(std::size_t wanted) {
     }
     const std::size_t old = buffer_.size();
     buffer_.resize(old + kChunk);
-    const std::size_t got = reader_(buffer_.data() + old, kChunk);
-    buffer_.resize(old + got);
-    if (got == 0) ended_ = true;
+    const std::ptrdiff_t got = reader_(buffer_.data() + old, kChunk);
+    buffer_.resize(old + static_cast<std::size_t>(std::max<std::ptrdiff_t>(got, 0)));
+    if (got <= 0) {
+      ended_ = true;
+      error_ = static_cast<int>(-got);
+    }
   }
   return buffer_.size() - offset_ >= wanted;
 }
@@ -72,7 +78,14 @@ std::optional<std::string> StreamKeyboard::readLine() {
         return reply;
       case Item::character:
         any = true;
-        if (keep && reply.size() < kMaxReplyLength) reply += static_cast<char>(ch);
+        if (ch == '\t') {
+          // As the Tab key at the end of the reply: blanks to the next multiple of 8, refused
+          // where they would pass the limit.
+          const std::size_t blanks = 8 - reply.size() % 8;
+          if (reply.size() + blanks <= kMaxReplyLength) reply.append(blanks, ' ');
+        } else if (keep && reply.size() < kMaxReplyLength) {
+          reply += static_cast<char>(ch);
+        }
         break;
     }
   }
@@ -93,8 +106,10 @@ Key StreamKeyboard::readKey() {
 }
 
 StreamKeyboard::Reader fileReader(int fd) {
-  return [fd](char* buffer, std::size_t size) -> std::size_t {
-    return io::readSome(fd, buffer, size).bytes;
+  return [fd](char* buffer, std::size_t size) -> std::ptrdiff_t {
+    const io::ReadResult got = io::readSome(fd, buffer, size);
+    if (got.error == EBADF) return 0;  // standard input closed: there is no input at all
+    return got.error != 0 ? -got.error : static_cast<std::ptrdiff_t>(got.bytes);
   };
 }
 

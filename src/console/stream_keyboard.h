@@ -13,14 +13,16 @@ namespace nocturne {
 
 class StreamKeyboard : public Keyboard {
  public:
-  // Fills the buffer with up to size bytes; 0 at the end of input (or on a read error).
-  using Reader = std::function<std::size_t(char* buffer, std::size_t size)>;
+  // Fills the buffer with up to size bytes: their count, 0 at the end of input, or minus the
+  // errno of a failed read (which ends the input too).
+  using Reader = std::function<std::ptrdiff_t(char* buffer, std::size_t size)>;
   explicit StreamKeyboard(Reader reader) : reader_(std::move(reader)) {}
 
   bool deliversLines() const override { return true; }
   std::optional<std::string> readLine() override;
   // One character of the stream (a line terminator is Enter); endOfInput at the end.
   Key readKey() override;
+  int readError() const override { return error_; }
 
  private:
   enum class Item { character, lineEnd, endOfInput };
@@ -33,6 +35,7 @@ class StreamKeyboard : public Keyboard {
   std::string buffer_;
   std::size_t offset_ = 0;
   bool ended_ = false;
+  int error_ = 0;
 };
 
 // A reader over a file descriptor, retrying interrupted reads.

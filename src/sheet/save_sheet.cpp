@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "console/cp437.h"
+#include "console/file_error.h"
 #include "sheet/sheet_layout.h"
 
 namespace nocturne {

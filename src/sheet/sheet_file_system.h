@@ -1,5 +1,5 @@
 // The four file operations that saving the sheet needs, behind a seam so that tests can make
-// each of them fail, and the message the fatal report gives for each cause of failure.
+// each of them fail.
 #pragma once
 
 #include <string>
@@ -34,8 +34,5 @@ class PosixFileSystem : public SheetFileSystem {
   int write(Handle handle, std::string_view bytes) override;
   int close(Handle handle) override;
 };
-
-// The fatal report's message for an errno: "Device I/O error" for any cause not listed.
-std::string_view fileErrorMessage(int error);
 
 }  // namespace nocturne

@@ -337,13 +337,13 @@ TEST(WaitKey, AnyKeyEndsTheWaitAndTheBreakKeyIsOnlyAKeyThere) {
   EXPECT_EQ(h.transcript, "");
 }
 
-TEST(WaitKey, TheEndOfInputEndsTheProgramSilentlyWithStatusZero) {
+TEST(WaitKey, TheEndOfInputEndsTheProgramSilentlyWithStatusOne) {
   Harness<> h;
   try {
     h.console.waitKey();
     FAIL();
   } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.status, 0);
+    EXPECT_EQ(exit.status, 1);  // the run did not finish
   }
   h.console.present();
   EXPECT_EQ(h.transcript, "");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -50,12 +51,29 @@ TEST(StreamKeyboard, CharactersAreMappedToTheCodePage) {
        "a?b"},                                       // an invalid byte
       {"\xE2\x82", "??"},                            // a cut-off sequence: each byte
       {"\xC2\xA0", "\xFF"},                          // no-break space
-      {"a\tb", "a\tb"},                              // tab stays
       {std::string("a\0b\x1B[2J\x7F", 8), "ab[2J"},  // other controls are dropped
   };
   for (const auto& c : cases) {
     EXPECT_EQ(allLines(c.bytes), Lines{c.reply}) << c.bytes;
   }
+}
+
+// As the Tab key typed at the end of the reply: blanks up to the next multiple of 8, refused
+// where they would pass 255 characters (what follows is still taken).
+TEST(StreamKeyboard, ATabIsBlanksToTheNextMultipleOfEight) {
+  const std::string x247(247, 'x');
+  const struct {
+    std::string bytes;
+    std::string reply;
+  } cases[] = {
+      {"\t", std::string(8, ' ')},
+      {"a\tb", "a       b"},
+      {"\x01\tb\t", std::string(8, ' ') + "b" + std::string(7, ' ')},
+      {x247 + "\tab", x247 + " ab"},   // one blank to 248
+      {x247 + "a\tbc", x247 + "abc"},  // eight would make 256
+      {std::string(255, 'x') + "\t", std::string(255, 'x')},
+  };
+  for (const auto& c : cases) EXPECT_EQ(allLines(c.bytes), Lines{c.reply}) << c.bytes;
 }
 
 TEST(StreamKeyboard, ALineKeepsItsFirst255CharactersOnly) {
@@ -90,6 +108,20 @@ TEST(StreamKeyboard, AKeyWaitTakesOneCharacter) {
   EXPECT_EQ(keyboard.readLine(), "c");
   EXPECT_EQ(keyboard.readKey(), Key{KeyCode::endOfInput});
   EXPECT_EQ(keyboard.readLine(), std::nullopt);
+}
+
+TEST(StreamKeyboard, AFailedReadEndsTheInputWithItsErrno) {
+  int calls = 0;
+  StreamKeyboard keyboard([&calls](char* buffer, std::size_t) -> std::ptrdiff_t {
+    if (calls++ > 0) return -EISDIR;
+    buffer[0] = 'a', buffer[1] = '\n';
+    return 2;
+  });
+  EXPECT_EQ(keyboard.readLine(), "a");
+  EXPECT_EQ(keyboard.readError(), 0);
+  EXPECT_EQ(keyboard.readLine(), std::nullopt);
+  EXPECT_EQ(keyboard.readError(), EISDIR);
+  EXPECT_EQ(StreamKeyboard(piecewise("")).readKey(), Key{KeyCode::endOfInput});
 }
 
 TEST(StreamKeyboard, AHugeLineIsReadWithoutHoldingIt) {

@@ -199,8 +199,10 @@ TEST(HostileInput, BinaryRepliesNeverReachTheTranscriptAsControls) {
   EXPECT_EQ(run.status, 1);  // the end of input, long before the last step
   const auto control = firstControl(run.transcript);
   EXPECT_FALSE(control.has_value()) << run.transcript.substr(*control, 40);
-  EXPECT_NE(run.transcript.find("Who is the player? \xE2\x97\x8B !\"#$%&'()*+,-./0123456789"),
-            std::string::npos);  // TAB is kept, and shows as its glyph
+  // TAB is the Tab key at the end of the reply: eight blanks here, before the blank of 32.
+  EXPECT_NE(run.transcript.find("Who is the player? " + std::string(9, ' ') +
+                                "!\"#$%&'()*+,-./0123456789"),
+            std::string::npos);
 }
 
 TEST(HostileInput, ClosedStandardInputIsTheEndOfInput) {
@@ -217,6 +219,26 @@ TEST(HostileInput, ClosedStandardInputIsTheEndOfInput) {
   EXPECT_EQ(ending.status, 1);
   EXPECT_TRUE(readFile(output).ends_with(
       "\nInput past end of file in module NOCTURNE at address 0001:01A4\n"));
+  EXPECT_EQ(errors, "");
+}
+
+// A read that fails is not the end of input: the report names its cause.
+TEST(HostileInput, StandardInputADirectoryIsReportedAsAnAccessError) {
+  TempFolder folder;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, folder.path.c_str(), O_RDONLY | O_DIRECTORY, 0);
+  const fs::path output = folder.path / "transcript";
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::string errors;
+  const Ending ending = runToEnd(folder.path, actions, &errors);
+  posix_spawn_file_actions_destroy(&actions);
+  EXPECT_TRUE(ending.exited);
+  EXPECT_EQ(ending.status, 1);
+  EXPECT_TRUE(readFile(output).ends_with(
+      "What is the character's name? \n"
+      "Path/File access error in module NOCTURNE at address 0001:01A4\n"))
+      << readFile(output);
   EXPECT_EQ(errors, "");
 }
 

@@ -54,7 +54,8 @@ TEST(Redirected, ANReplyRepeatsTheIdentityStep) {
 }
 
 // The replies of the typical run up to the last confirmation: the input ends while the first
-// sheet page waits for a key, which ends the program at once, silently, with status 0.
+// sheet page waits for a key, which ends the program at once, silently.
+// Silent, but the run did not finish: status 1.
 TEST(Redirected, TheEndOfInputAtAKeyWaitEndsSilently) {
   const auto data = std::filesystem::path(NOCTURNE_TEST_DATA) / "full_runs";
   const std::string replies = testing::readFile(data / "typical.replies");
@@ -67,7 +68,7 @@ TEST(Redirected, TheEndOfInputAtAKeyWaitEndsSilently) {
 
   TempFolder folder;
   const auto run = runProgram(replies.substr(0, cut), folder.path);
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(run.transcript == full.substr(0, pageOne))
       << "the transcript ends with: " << run.transcript.substr(run.transcript.size() - 300);
 }

@@ -38,6 +38,21 @@ TEST(SaveFromTheProgram, TheNameReplyIsAUtf8FileNameInTheWorkingFolder) {
       "\\------------------------------------------------------------------------------/\r\n");
 }
 
+// As the Tab key at the end of the reply: blanks to the next multiple of 8, on the screen and
+// in the file, which keeps its 80 columns.
+TEST(SaveFromTheProgram, ATabInAReplyIsBlanksAsTheTabKeyMakes) {
+  TempFolder tab, blanks;
+  const auto withTab = runProgram("Lu\tcien" + replies("", ""), tab.path);
+  const auto withBlanks = runProgram("Lu      cien" + replies("", ""), blanks.path);
+  EXPECT_EQ(withTab.status, 0);
+  EXPECT_EQ(withTab.transcript, withBlanks.transcript);
+  const std::string name = "C:\\windows\\desktop\\char1.txt";
+  const std::string sheet = readFile(tab.path / name);
+  EXPECT_EQ(sheet.size(), 3280u);
+  EXPECT_EQ(sheet, readFile(blanks.path / name));
+  EXPECT_NE(sheet.find("| Name: Lu      cien "), std::string::npos);
+}
+
 TEST(SaveFromTheProgram, AFolderThatDoesNotExistEndsWithStatusOneAndNoFile) {
   TempFolder folder;
   const auto run = runProgram(replies("missing/", ""), folder.path);

@@ -348,36 +348,5 @@ TEST(SaveSheetFiles, AFullDiskIsReportedWhenWriting) {
             std::string::npos);
 }
 
-TEST(FileErrorMessage, NamesTheCauseOfEachErrno) {
-  const std::map<int, std::string> messages = {
-      {ENOENT, "Path not found"},
-      {ENOTDIR, "Path not found"},
-      {EACCES, "Path/File access error"},
-      {EISDIR, "Path/File access error"},
-      {EPERM, "Path/File access error"},
-      {EROFS, "Permission denied"},
-      {ETXTBSY, "Permission denied"},
-      {EBUSY, "Permission denied"},
-      {EMFILE, "Too many files"},
-      {ENFILE, "Too many files"},
-      {EMLINK, "Too many files"},
-      {ENAMETOOLONG, "Bad file name"},
-      {EINVAL, "Bad file name"},
-      {EILSEQ, "Bad file name"},
-      {ENOSPC, "Disk full"},
-      {EDQUOT, "Disk full"},
-      {ENOMEDIUM, "Disk not ready"},
-      {EMEDIUMTYPE, "Disk-media error"},
-      {ENXIO, "Device unavailable"},
-      {ENODEV, "Device unavailable"},
-      {EIO, "Device I/O error"},
-      {EINTR, "Device I/O error"},
-      {EFBIG, "Device I/O error"},
-      {0, "Device I/O error"},
-  };
-  for (const auto& [error, message] : messages)
-    EXPECT_EQ(fileErrorMessage(error), message) << error;
-}
-
 }  // namespace
 }  // namespace nocturne::testing
