@@ -27,6 +27,7 @@ enum class KeyCode {
   ctrlRight,
   ctrlEnd,
   breakKey,  // Ctrl+C, Ctrl+Break
+  suspend,   // Ctrl+Z: a terminal keyboard stops the program itself; elsewhere it edits nothing
   function,  // F1-F12 and the like: a key press that edits nothing
   alt,       // an Alt-letter combination
   other,     // any other key or unknown sequence: a key press that edits nothing

@@ -107,6 +107,7 @@ LineEditor::Result LineEditor::apply(const Key& key) {
     case KeyCode::refused:
       return beep;
     case KeyCode::function:
+    case KeyCode::suspend:
     case KeyCode::other:
     case KeyCode::endOfInput:
       return ok;

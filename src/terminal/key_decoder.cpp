@@ -1,5 +1,6 @@
 #include "terminal/key_decoder.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "console/cp437.h"
@@ -100,8 +101,7 @@ Key tildeKey(std::uint8_t final, const std::vector<int>& p) {
   }
 }
 
-// The application keypad (ESC O p is 0, ESC O M is Enter); we never ask for it, but a terminal
-// left in that mode by another program sends these.
+// The application keypad (ESC O p is 0, ESC O M is Enter), which keypad transmit mode asks for.
 std::optional<Key> keypadKey(std::uint8_t final) {
   if (final == 'M') return Key{KeyCode::enter};
   if (final >= 'p' && final <= 'y') return Key{KeyCode::character, std::uint8_t('0' + final - 'p')};
@@ -165,6 +165,11 @@ void KeyDecoder::feed(std::uint8_t byte) {
     case State::linuxFunction:
       sequenceByte(byte);
       break;
+    case State::mouse:
+      // An X10 mouse report: three bytes of any value after ESC [ M, then it is over.
+      held_ += static_cast<char>(byte);
+      if (held_.size() == 3) finish({KeyCode::other});
+      break;
   }
 }
 
@@ -182,6 +187,8 @@ void KeyDecoder::ground(std::uint8_t byte) {
       return;
     case 0x03:
       return emit(KeyCode::breakKey);
+    case 0x1A:
+      return emit(KeyCode::suspend);
     case '\r':
     case '\n':
       return emit(KeyCode::enter);
@@ -191,7 +198,7 @@ void KeyDecoder::ground(std::uint8_t byte) {
     case '\t':
       return emit(KeyCode::tab);
     default:
-      return emit(KeyCode::other);  // Ctrl+Z and the other control keys do nothing
+      return emit(KeyCode::other);  // Ctrl+\ and the other control keys do nothing
   }
 }
 
@@ -203,11 +210,12 @@ void KeyDecoder::afterEscape(std::uint8_t byte) {
     state_ = State::ss3;
   } else if (byte == kEsc) {
     state_ = State::doubleEscape;
-  } else if (byte >= 0x20 && byte < 0x7F) {
-    finish({KeyCode::alt, byte});
+  } else if ((byte >= 0x20 && byte < 0x7F) || byte == '\r' || byte == '\n' || byte == 0x7F ||
+             byte == 0x08) {
+    finish({KeyCode::alt, byte});  // Alt with a letter, or with Enter or Backspace
   } else {
     // Esc, then a key of its own that came within the wait (keys typed ahead over a slow line
-    // arrive together): both count. Alt with Enter or Backspace reads the same way.
+    // arrive together): both count.
     emit(KeyCode::escape);
     state_ = State::ground;
     ground(byte);
@@ -269,6 +277,21 @@ std::optional<Key> sharedFinal(std::uint8_t final, const std::vector<int>& p) {
 }  // namespace
 
 void KeyDecoder::finishCsi(std::uint8_t final) {
+  if (held_.empty()) {
+    switch (final) {
+      case 'M':
+        state_ = State::mouse;  // its three bytes are still to come
+        return;
+      // st outside keypad transmit mode: Delete and Ctrl+End (and Insert below).
+      case 'P':
+        return finish({KeyCode::del});
+      case 'J':
+        return finish({KeyCode::ctrlEnd});
+      default:
+        break;
+    }
+  }
+  if (final == 'h' && held_ == "4") return finish({KeyCode::insert});
   const auto p = numbers(held_);
   if (!p) return finish({KeyCode::other});
   if (auto key = sharedFinal(final, *p)) return finish(*key);
@@ -320,6 +343,7 @@ void KeyDecoder::timeout() {
       break;
     case State::utf8:
     case State::linuxFunction:
+    case State::mouse:
       emit(KeyCode::other);
       break;
   }
@@ -341,10 +365,21 @@ std::chrono::milliseconds KeyDecoder::wait() const {
       return std::chrono::milliseconds{0};
     case State::escape:
     case State::doubleEscape:
-      return kEscapeWait;
+      return escapeWait_;
     default:
-      return kSequenceWait;
+      return std::max(kSequenceWait, escapeWait_);
   }
+}
+
+std::chrono::milliseconds escapeWaitFrom(const char* escdelay) {
+  constexpr int kLongest = 60000;  // a minute; poll() takes an int
+  if (!escdelay || !*escdelay) return KeyDecoder::kEscapeWait;
+  int ms = 0;
+  for (const char* c = escdelay; *c; ++c) {
+    if (*c < '0' || *c > '9') return KeyDecoder::kEscapeWait;
+    ms = std::min(kLongest, ms * 10 + (*c - '0'));
+  }
+  return std::chrono::milliseconds{ms};
 }
 
 void KeyDecoder::reset() {

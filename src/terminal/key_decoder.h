@@ -15,11 +15,15 @@ namespace nocturne {
 
 class KeyDecoder {
  public:
-  // A lone Esc is told from the start of a sequence by this wait for the next byte.
-  static constexpr std::chrono::milliseconds kEscapeWait{40};
+  // A lone Esc is told from the start of a sequence by this wait for the next byte: long
+  // enough for a cursor key split by a slow remote link.
+  static constexpr std::chrono::milliseconds kEscapeWait{100};
   // Once a sequence has begun (ESC [ or ESC O), the rest is expected; wait longer for it so that
   // a sequence split in transit is not taken apart into characters.
   static constexpr std::chrono::milliseconds kSequenceWait{300};
+
+  explicit KeyDecoder(std::chrono::milliseconds escapeWait = kEscapeWait)
+      : escapeWait_(escapeWait) {}
 
   void feed(std::uint8_t byte);
   void feed(std::string_view bytes) {
@@ -38,7 +42,7 @@ class KeyDecoder {
   void reset();
 
  private:
-  enum class State { ground, utf8, escape, doubleEscape, csi, ss3, linuxFunction };
+  enum class State { ground, utf8, escape, doubleEscape, csi, ss3, linuxFunction, mouse };
 
   void ground(std::uint8_t byte);
   void afterEscape(std::uint8_t byte);
@@ -48,10 +52,16 @@ class KeyDecoder {
   void finishSs3(std::uint8_t final);
   void finish(Key key);
 
+  std::chrono::milliseconds escapeWait_;
   State state_ = State::ground;
-  std::string held_;        // utf8: the bytes so far; csi/ss3: parameter and intermediate bytes
+  // utf8: the bytes so far; csi/ss3: parameter and intermediate bytes; mouse: the report's bytes
+  std::string held_;
   bool altPrefix_ = false;  // the sequence followed an extra ESC (Alt held with the key)
   std::deque<Key> keys_;
 };
+
+// The lone-Esc wait asked for by the ESCDELAY variable (milliseconds, as curses programs read
+// it); the default when it is unset or not a number.
+std::chrono::milliseconds escapeWaitFrom(const char* escdelay);
 
 }  // namespace nocturne

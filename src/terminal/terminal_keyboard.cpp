@@ -3,6 +3,7 @@
 #include <termios.h>
 
 #include <chrono>
+#include <cstdlib>
 
 #include "console/fd_io.h"
 
@@ -14,6 +15,12 @@ namespace {
 constexpr std::chrono::milliseconds kTypeaheadPause{400};
 
 }  // namespace
+
+TerminalKeyboard::TerminalKeyboard(int fd, TerminalSession& session, std::function<void()> redraw)
+    : fd_(fd),
+      session_(session),
+      redraw_(std::move(redraw)),
+      decoder_(escapeWaitFrom(std::getenv("ESCDELAY"))) {}
 
 Key TerminalKeyboard::readKey() {
   for (;;) {

@@ -15,8 +15,7 @@ class TerminalKeyboard : public Keyboard {
  public:
   // redraw: draws the whole screen again after a resize or a resume (nothing when the output
   // is not the terminal).
-  TerminalKeyboard(int fd, TerminalSession& session, std::function<void()> redraw)
-      : fd_(fd), session_(session), redraw_(std::move(redraw)) {}
+  TerminalKeyboard(int fd, TerminalSession& session, std::function<void()> redraw);
 
   // endOfInput once the terminal has hung up or reads fail; from then on every time.
   Key readKey() override;

@@ -46,7 +46,8 @@ TEST(KeyDecoder, SequencesOfTheCommonTerminals) {
       {"\x08", {{K::backspace}}},
       {"\t", {{K::tab}}},
       {"\x03", {{K::breakKey}}},
-      {"\x1A", {{K::other}}},  // Ctrl+Z is only a key
+      {"\x1A", {{K::suspend}}},
+      {"\x1C", {{K::other}}},  // Ctrl+\ is only a key
       {std::string(1, '\0'), {{K::other}}},
       // Esc alone and Alt+letter.
       {"\x1B", {{K::escape}}},
@@ -56,7 +57,10 @@ TEST(KeyDecoder, SequencesOfTheCommonTerminals) {
       {"\x1B\x1B", {{K::escape}, {K::escape}}},
       {"\x1B\x03", {{K::escape}, {K::breakKey}}},
       {"\x1B\t", {{K::escape}, {K::tab}}},
-      {"\x1B\x7F", {{K::escape}, {K::backspace}}},
+      // Alt+Enter and Alt+Backspace are Alt combinations, not Esc and the key.
+      {"\x1B\r", {{K::alt, '\r'}}},
+      {"\x1B\x7F", {{K::alt, 0x7F}}},
+      {"\x1B\x08", {{K::alt, 0x08}}},
       // Arrows, Home, End: CSI, SS3, the "~" forms of xterm, rxvt, the Linux console, tmux, screen.
       {"\x1B[A", {{K::up}}},
       {"\x1B[B", {{K::down}}},
@@ -74,6 +78,13 @@ TEST(KeyDecoder, SequencesOfTheCommonTerminals) {
       {"\x1B[8~", {{K::end}}},
       {"\x1B[2~", {{K::insert}}},
       {"\x1B[3~", {{K::del}}},
+      // st outside keypad transmit mode: Delete, Insert, Ctrl+End; its Shift forms do nothing.
+      {"\x1B[P", {{K::del}}},
+      {"\x1B[4h", {{K::insert}}},
+      {"\x1B[J", {{K::ctrlEnd}}},
+      {"\x1B[4l", {{K::other}}},
+      {"\x1B[2J", {{K::other}}},
+      {"\x1B[K", {{K::other}}},
       // Ctrl+Left, Ctrl+Right, Ctrl+End in their modifier and rxvt forms.
       {"\x1B[1;5D", {{K::ctrlLeft}}},
       {"\x1B[1;5C", {{K::ctrlRight}}},
@@ -120,6 +131,18 @@ TEST(KeyDecoder, SequencesOfTheCommonTerminals) {
       // The application keypad.
       {"\x1BOM", {{K::enter}}},
       {"\x1BOq", {{K::character, '1'}}},
+      {"\x1BOk", {{K::character, '+'}}},
+      {"\x1BOX", {{K::character, '='}}},
+      {"\x1BO2q", {{K::other}}},
+      // Mouse reports, consumed whole: X10 (three bytes of any value), urxvt, SGR.
+      {"\x1B[M !!a", {{K::other}, {K::character, 'a'}}},
+      {"\x1B[M#\xFF\x80"
+       "a",
+       {{K::other}, {K::character, 'a'}}},
+      {"\x1B[M\x1B[D", {{K::other}}},
+      {"\x1B[32;10;5Ma", {{K::other}, {K::character, 'a'}}},
+      {"\x1B[<0;12;5m", {{K::other}}},
+      {"\x1B[M !", {{K::other}}},  // cut off, settled by the timeout
       // Several keys in one read.
       {"ab\r", {{K::character, 'a'}, {K::character, 'b'}, {K::enter}}},
       {"\x1B[D\x1B[Cz", {{K::left}, {K::right}, {K::character, 'z'}}},
@@ -154,7 +177,7 @@ TEST(KeyDecoder, LoneEscapeIsSettledOnlyByTheTimeout) {
   EXPECT_EQ(decoder.wait().count(), 0);
   decoder.feed(0x1B);
   EXPECT_TRUE(decoder.pending());
-  EXPECT_EQ(decoder.wait(), KeyDecoder::kEscapeWait);
+  EXPECT_EQ(decoder.wait(), std::chrono::milliseconds(100));
   EXPECT_FALSE(decoder.take());
   decoder.timeout();
   EXPECT_FALSE(decoder.pending());
@@ -162,6 +185,28 @@ TEST(KeyDecoder, LoneEscapeIsSettledOnlyByTheTimeout) {
   // Once a sequence has begun, the wait is longer.
   decoder.feed("\x1B[");
   EXPECT_EQ(decoder.wait(), KeyDecoder::kSequenceWait);
+}
+
+TEST(KeyDecoder, EscapeWaitFromEscdelay) {
+  using std::chrono::milliseconds;
+  const struct {
+    const char* value;
+    milliseconds wait;
+  } cases[] = {
+      {nullptr, milliseconds(100)}, {"", milliseconds(100)},
+      {"25", milliseconds(25)},     {"0", milliseconds(0)},
+      {"1000", milliseconds(1000)}, {"-5", milliseconds(100)},
+      {"10ms", milliseconds(100)},  {"99999999999", milliseconds(60000)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(escapeWaitFrom(c.value), c.wait) << (c.value ? c.value : "(unset)");
+  }
+  // A sequence once begun never waits less than a lone Esc.
+  KeyDecoder slow(milliseconds(1000));
+  slow.feed(0x1B);
+  EXPECT_EQ(slow.wait(), milliseconds(1000));
+  slow.feed('[');
+  EXPECT_EQ(slow.wait(), milliseconds(1000));
 }
 
 TEST(KeyDecoder, ResetDropsHeldBytesAndKeys) {
