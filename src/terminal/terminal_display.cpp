@@ -11,8 +11,19 @@ namespace {
 constexpr std::array<int, 16> kForeground = {30, 34, 32, 36, 31, 35, 33, 37,
                                              90, 94, 92, 96, 91, 95, 93, 97};
 
-constexpr std::string_view kInsertCursor = "\x1B[6 q";    // a steady bar
-constexpr std::string_view kDefaultCursor = "\x1B[0 q";   // the user's own shape
+// Insert mode shows as a steady bar; the Linux console, which lacks DECSCUSR, shows a half
+// block instead. The user's own shape comes back at the end.
+constexpr std::string_view kInsertCursor = "\x1B[6 q";
+constexpr std::string_view kDefaultCursor = "\x1B[0 q";
+constexpr std::string_view kLinuxInsertCursor = "\x1B[?4c";
+constexpr std::string_view kLinuxDefaultCursor = "\x1B[?0c";
+// Keypad transmit mode (the cursor and keypad keys' application forms, which the key decoder
+// reads); no mouse reports, whoever turned them on; Alt keys sent with an Esc prefix, the
+// user's own setting saved to be restored at the end.
+constexpr std::string_view kEnterModes =
+    "\x1B[?1h\x1B=\x1B[?1000;1002;1003;1006;1015l\x1B[?1036s\x1B[?1036h";
+constexpr std::string_view kLeaveModes = "\x1B[?1036r\x1B[?1l\x1B>";
+constexpr std::string_view kPlainReset = "\x1B[0m";       // NO_COLOR: the terminal's own colours
 constexpr std::string_view kScrollRegion = "\x1B[1;24r";  // also homes the cursor
 constexpr std::string_view kClear = "\x1B[H\x1B[2J";
 constexpr std::string_view kEraseLine = "\x1B[K";
@@ -58,15 +69,28 @@ void FdSink::write(std::string_view bytes) {
 }
 
 TerminalDisplay::TerminalDisplay(ByteSink& sink, TerminalProfile profile)
-    : sink_(sink), profile_(profile), cursorShapes_(profile.cursorShapes()) {}
+    : sink_(sink), profile_(profile) {
+  if (profile.cursorShapes()) {
+    insertCursor_ = kInsertCursor, defaultCursor_ = kDefaultCursor;
+  } else if (profile.family == TerminalFamily::linuxConsole) {
+    insertCursor_ = kLinuxInsertCursor, defaultCursor_ = kLinuxDefaultCursor;
+  }
+}
+
+void TerminalDisplay::resetAttributes() {
+  out_ += profile_.colours ? defaultColours() : std::string(kPlainReset);
+  sgr_ = kDefaultColour;
+}
 
 void TerminalDisplay::startOver() {
   clearPending_ = false;
-  out_ += defaultColours() + "\x1B[?25h";
-  sgr_ = kDefaultColour;
+  if (!modesEntered_) out_ += kEnterModes;
+  modesEntered_ = true;
+  resetAttributes();
+  out_ += "\x1B[?25h";
   out_ += kScrollRegion;
   out_ += kClear;
-  if (cursorShapes_) out_ += insert_ ? kInsertCursor : kDefaultCursor;
+  if (shapeShown_) out_ += insert_ ? insertCursor_ : defaultCursor_;
   cursorRow_ = cursorColumn_ = 1;
   front_.fill(Cell{});
   frontValid_ = true;
@@ -113,9 +137,17 @@ void TerminalDisplay::beep() {
   out_ += '\a';
 }
 
+// The cursor shape is left alone until insert mode is first used, so that a user's own shape
+// stays unless it must change.
 void TerminalDisplay::insertMode(bool on) {
   insert_ = on;
-  if (cursorShapes_ && frontValid_) out_ += on ? kInsertCursor : kDefaultCursor;
+  if (on && !insertCursor_.empty()) shapeShown_ = true;
+  if (shapeShown_ && frontValid_) out_ += on ? insertCursor_ : defaultCursor_;
+}
+
+void TerminalDisplay::reenter() {
+  modesEntered_ = false;
+  frontValid_ = false;
 }
 
 void TerminalDisplay::present(const Screen& screen) {
@@ -133,8 +165,9 @@ void TerminalDisplay::present(const Screen& screen) {
     eraseRowFrom(row, ink + 1);
   }
   moveTo(screen.row(), screen.pastEnd() ? kColumns : screen.column());
-  flush();
+  // Before the bytes go out, so that a signal in between still undoes the modes they set.
   if (exitSequenceChanged_) exitSequenceChanged_(exitSequence());
+  flush();
 }
 
 void TerminalDisplay::writeCell(int row, int column, const Cell& cell) {
@@ -171,7 +204,7 @@ void TerminalDisplay::eraseRowFrom(int row, int from) {
 }
 
 void TerminalDisplay::setColour(int colour) {
-  if (colour == sgr_) return;
+  if (colour == sgr_ || !profile_.colours) return;
   out_ += "\x1B[" + std::to_string(kForeground[colour & 15]) + 'm';
   sgr_ = colour;
 }
@@ -182,7 +215,7 @@ bool TerminalDisplay::gapWritable(int row, int from, int to, std::size_t& bytes)
   bytes = 0;
   for (int column = from; column < to; ++column) {
     const Cell& cell = front_[(row - 1) * kColumns + (column - 1)];
-    if (!blank(cell) && cell.colour != sgr_) return false;
+    if (!blank(cell) && cell.colour != sgr_ && profile_.colours) return false;
     bytes += glyphBytes(cell.ch);
   }
   return true;
@@ -222,18 +255,19 @@ void TerminalDisplay::moveTo(int row, int column) {
 }
 
 void TerminalDisplay::showSmallWindowNotice(int columns) {
-  out_ += defaultColours() + "\x1B[r";
+  resetAttributes();
+  out_ += "\x1B[r";
   out_ += kClear;
   out_ += kSmallWindowNotice.substr(0, columns > 1 ? std::size_t(columns - 1) : 0);
-  sgr_ = kDefaultColour;
   cursorRow_ = cursorColumn_ = 0;
   frontValid_ = false;
   flush();
 }
 
 std::string TerminalDisplay::exitSequence() const {
-  std::string s = "\x1B[0m\x1B[?25h";
-  if (cursorShapes_) s += kDefaultCursor;
+  std::string s = modesEntered_ ? std::string(kLeaveModes) : std::string();
+  s += "\x1B[0m\x1B[?25h";
+  if (shapeShown_) s += defaultCursor_;
   if (!everDrawn_) return s;  // nothing of ours on the terminal: leave the cursor alone
   s += "\x1B[r";
   int lastRow = last_.column() > 1 ? last_.row() : 0;

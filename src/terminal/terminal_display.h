@@ -47,6 +47,8 @@ class TerminalDisplay : public Display {
 
   // Forgets what the terminal shows: the next present clears it and draws the whole screen.
   void repaint() { frontValid_ = false; }
+  // The terminal was given back meanwhile (a stop): the next present sets its modes again too.
+  void reenter();
   // Draws the screen last presented again, with whatever changed on the terminal meanwhile.
   void refresh() { present(last_); }
   // Replaces everything with a one-line notice that the window is too small; the screen is
@@ -60,12 +62,14 @@ class TerminalDisplay : public Display {
   void onExitSequence(std::function<void(std::string_view)> hook) {
     exitSequenceChanged_ = std::move(hook);
   }
-  // Attributes reset, cursor visible with its default shape and, once the screen has been drawn,
-  // the scrolling region reset and the cursor at the start of the row below the last output.
+  // The modes set for the run undone, attributes reset, the cursor visible (with its own shape
+  // again if insert mode changed it) and, once the screen has been drawn, the scrolling region
+  // reset and the cursor at the start of the row below the last output.
   std::string exitSequence() const;
 
  private:
   void startOver();
+  void resetAttributes();
   void clearIfCheaper(const Screen& screen);
   void eraseRowFrom(int row, int from);
   void writeCell(int row, int column, const Cell& cell);
@@ -77,7 +81,10 @@ class TerminalDisplay : public Display {
 
   ByteSink& sink_;
   TerminalProfile profile_;
-  bool cursorShapes_;
+  std::string_view insertCursor_;  // empty: the terminal has no cursor shapes
+  std::string_view defaultCursor_;
+  bool modesEntered_ = false;  // the terminal is in the modes set for the run
+  bool shapeShown_ = false;    // insert mode has changed the cursor's shape
   std::string out_;
   std::array<Cell, kRows * kColumns> front_{};
   bool frontValid_ = false;    // false: the terminal's content is unknown

@@ -33,6 +33,7 @@ struct Saved {
   int eventPipe[2] = {-1, -1};
   volatile sig_atomic_t resized = 1;  // the first draw checks the size
   volatile sig_atomic_t continued = 0;
+  volatile sig_atomic_t givenBack = 0;  // a stop gave the terminal back: its modes are undone
   volatile sig_atomic_t restored = 0;
 };
 Saved saved;
@@ -115,6 +116,7 @@ void onEndSignal(int signal) {
 
 void onStop(int) {
   if (!saved.restored) giveBack();
+  saved.givenBack = 1;
   const int savedErrno = errno;
   setHandler(SIGTSTP, SIG_DFL);
   sigset_t set;
@@ -246,6 +248,10 @@ bool TerminalSession::handleEvents() {
     if (saved.continued) {
       saved.continued = 0;
       if (raw_ && !restored_) ::tcsetattr(inputFd_, TCSADRAIN, &saved.raw);
+    }
+    if (saved.givenBack) {
+      saved.givenBack = 0;
+      if (display_) display_->reenter();
     }
     int columns = 0;
     if (!drawing_ || !display_ || !windowTooSmall(columns)) return true;

@@ -126,26 +126,89 @@ TEST_F(Drawn, PastTheEndCursorStandsInColumn80) {
   EXPECT_EQ(sink.take(), std::string(78, 'x') + "\x1B[1;80H");
 }
 
-TEST_F(Drawn, InsertModeCursorShapeAndBeep) {
-  display.insertMode(true);
-  display.beep();
-  display.present(screen);
-  EXPECT_EQ(sink.take(), "\x1B[6 q\a");
-  display.insertMode(false);
-  display.present(screen);
-  EXPECT_EQ(sink.take(), "\x1B[0 q");
+constexpr std::string_view kEnterModes =
+    "\x1B[?1h\x1B=\x1B[?1000;1002;1003;1006;1015l\x1B[?1036s\x1B[?1036h";
+constexpr std::string_view kLeaveModes = "\x1B[?1036r\x1B[?1l\x1B>";
+
+// The cursor shape is sent only once insert mode is used, and only then reset at the end; a
+// repaint (a resize) keeps the shape but does not set the modes again, a resume does.
+TEST(TerminalDisplay, CursorShapeOnlyOnceInsertModeIsUsed) {
+  const struct {
+    const char* term;
+    std::string insert, normal;
+  } cases[] = {{"xterm", "\x1B[6 q", "\x1B[0 q"},
+               {"st-256color", "\x1B[6 q", "\x1B[0 q"},
+               {"linux", "\x1B[?4c", "\x1B[?0c"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.term);
+    StringSink sink;
+    TerminalDisplay display(sink, TerminalProfile::from(c.term, nullptr));
+    Screen screen;
+    screen.clear();
+    EXPECT_EQ(display.exitSequence(), "\x1B[0m\x1B[?25h");  // before anything was drawn
+    display.present(screen);
+    const std::string start = sink.take();
+    EXPECT_TRUE(start.starts_with(kEnterModes)) << ::testing::PrintToString(start);
+    EXPECT_EQ(start.find(c.normal), std::string::npos);
+    EXPECT_EQ(display.exitSequence(), std::string(kLeaveModes) + "\x1B[0m\x1B[?25h\x1B[r\x1B[H");
+
+    display.insertMode(true);
+    display.beep();
+    display.present(screen);
+    EXPECT_EQ(sink.take(), c.insert + "\a");
+    display.repaint();
+    display.present(screen);
+    std::string again = sink.take();
+    EXPECT_FALSE(again.starts_with(kEnterModes));
+    EXPECT_NE(again.find(c.insert), std::string::npos);
+    display.insertMode(false);
+    display.present(screen);
+    EXPECT_EQ(sink.take(), c.normal);
+    EXPECT_EQ(display.exitSequence(),
+              std::string(kLeaveModes) + "\x1B[0m\x1B[?25h" + c.normal + "\x1B[r\x1B[H");
+    display.reenter();
+    display.present(screen);
+    again = sink.take();
+    EXPECT_TRUE(again.starts_with(kEnterModes)) << ::testing::PrintToString(again);
+    EXPECT_NE(again.find(c.normal), std::string::npos);
+  }
 }
 
 TEST_F(Drawn, ExitSequenceLeavesTheCursorBelowTheLastOutput) {
   put(screen, 3, 1, "Hit any key to return to system");
   screen.moveCursor(4, 1);
   display.present(screen);
-  EXPECT_EQ(display.exitSequence(), "\x1B[0m\x1B[?25h\x1B[0 q\x1B[r\x1B[3H\r\n");
+  const std::string reset = std::string(kLeaveModes) + "\x1B[0m\x1B[?25h\x1B[r";
+  EXPECT_EQ(display.exitSequence(), reset + "\x1B[3H\r\n");
   screen.moveCursor(3, 32);  // a cursor after text counts as output on its row
   display.present(screen);
-  EXPECT_EQ(display.exitSequence(), "\x1B[0m\x1B[?25h\x1B[0 q\x1B[r\x1B[3H\r\n");
-  StringSink fresh;
-  EXPECT_EQ(TerminalDisplay(fresh, TerminalProfile::from("linux", nullptr)).exitSequence(), "\x1B[0m\x1B[?25h");
+  EXPECT_EQ(display.exitSequence(), reset + "\x1B[3H\r\n");
+}
+
+// NO_COLOR: no colour at all, not even the black background; the text is still all there.
+TEST(TerminalDisplay, NoColourSendsNoColourSequences) {
+  StringSink sink;
+  TerminalDisplay display(sink, TerminalProfile::from("xterm", "1"));
+  Screen screen;
+  screen.clear();
+  for (int colour = 0; colour < 16; ++colour) put(screen, colour + 1, 1, "colour", colour);
+  screen.moveCursor(17, 1);
+  display.present(screen);
+  display.insertMode(true);  // a shape is not a colour
+  put(screen, 1, 1, "COLOUR", 12);
+  display.present(screen);
+  display.repaint();
+  display.present(screen);
+  display.showSmallWindowNotice(40);
+  const std::string bytes = sink.take();
+  for (std::size_t at = bytes.find("\x1B["); at != std::string::npos;
+       at = bytes.find("\x1B[", at + 1)) {
+    const std::size_t end = bytes.find_first_not_of("0123456789;", at + 2);
+    if (end != std::string::npos && bytes[end] == 'm') {
+      EXPECT_EQ(bytes.substr(at, end + 1 - at), "\x1B[0m");
+    }
+  }
+  EXPECT_NE(bytes.find("COLOUR"), std::string::npos);
 }
 
 TEST(FdSink, LostOutputEndsTheProgramOnceThenDropsBytes) {
@@ -174,7 +237,9 @@ class MiniTerminal {
   void feed(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
       const auto b = static_cast<std::uint8_t>(bytes[i]);
-      if (b == 0x1B) {
+      if (b == 0x1B && i + 1 < bytes.size() && (bytes[i + 1] == '=' || bytes[i + 1] == '>')) {
+        i += 2;  // the keypad modes
+      } else if (b == 0x1B) {
         ASSERT_LT(i + 1, bytes.size());
         ASSERT_EQ(bytes[i + 1], '[');
         std::size_t j = i + 2;
@@ -248,6 +313,10 @@ class MiniTerminal {
     for (int c = 1; c <= columns_; ++c) at(bottom_, c) = Cell{};
   }
   void csi(const std::string& p, char final) {
+    if (p.starts_with("?")) {  // private modes and the cursor size: nothing shown changes
+      ASSERT_NE(std::string_view("hlsrc").find(final), std::string_view::npos) << p << final;
+      return;
+    }
     std::vector<int> n;
     std::size_t start = 0;
     while (start <= p.size()) {
