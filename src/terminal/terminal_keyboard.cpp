@@ -24,7 +24,11 @@ TerminalKeyboard::TerminalKeyboard(int fd, TerminalSession& session, std::functi
 
 Key TerminalKeyboard::readKey() {
   for (;;) {
-    if (auto key = decoder_.take()) return *key;
+    if (auto key = decoder_.take()) {
+      if (key->code != KeyCode::suspend) return *key;
+      session_.suspend();
+      continue;
+    }
     if (ended_) {
       decoder_.timeout();  // a sequence cut off by the end still counts as one key
       if (auto key = decoder_.take()) return *key;

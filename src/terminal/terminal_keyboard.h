@@ -1,6 +1,7 @@
 // Keys from a terminal in raw mode (the session sets it up): bytes read as they come, decoded by
 // the key decoder, with a short wait to tell a lone Esc from the start of a sequence. While it
-// waits it also handles the session's resizes and resumes.
+// waits it also handles the session's resizes and resumes. Ctrl+Z stops the program (the
+// session's suspend) instead of reaching the console.
 #pragma once
 
 #include <functional>

@@ -178,7 +178,11 @@ TerminalSession::TerminalSession(int inputFd, bool rawInput, int outputFd, bool 
       setHandler(signal, onEndSignal);
     }
   }
-  setHandler(SIGTSTP, onStop);
+  // A stop ignored from the start (a shell without job control) stays ignored, Ctrl+Z included.
+  struct sigaction stop {};
+  ::sigaction(SIGTSTP, nullptr, &stop);
+  stoppable_ = stop.sa_handler != SIG_IGN;
+  if (stoppable_) setHandler(SIGTSTP, onStop);
   // Reads and writes elsewhere go on across these; the key reader's wait wakes on the pipe.
   setHandler(SIGCONT, onContinue, SA_RESTART);
   setHandler(SIGWINCH, onResize, SA_RESTART);
@@ -205,6 +209,12 @@ void TerminalSession::restore() {
   giveBack();
   saved.drawing = 0;
   saved.restored = 1;
+}
+
+void TerminalSession::suspend() {
+  // The same way as a stop from outside: the handler gives the terminal back and stops; the
+  // resume is an event like any other.
+  if (stoppable_) ::raise(SIGTSTP);
 }
 
 int TerminalSession::eventFd() const {

@@ -27,6 +27,9 @@ class TerminalSession {
   // row below the last output. Only the first call does anything.
   void restore();
 
+  // Ctrl+Z: stops the program as a stop from outside does, the terminal given back meanwhile.
+  void suspend();
+
   // Becomes readable when a resize or a resume waits to be handled.
   int eventFd() const;
   // Handles waiting resizes and resumes: raw mode again after a resume; while the window is
@@ -43,6 +46,7 @@ class TerminalSession {
   bool drawing_;
   TerminalDisplay* display_ = nullptr;
   bool restored_ = false;
+  bool stoppable_ = true;
 };
 
 }  // namespace nocturne

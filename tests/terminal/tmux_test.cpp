@@ -278,6 +278,28 @@ TEST(Terminal, StopFromOutsideGivesTheTerminalBackUntilContinued) {
   EXPECT_TRUE(t.showsRow(4, shown("Who is the player? ")));
 }
 
+// Ctrl+Z as in every full-screen program: the terminal given back while stopped, and after fg
+// the screen exactly as it was (insert mode's cursor too), the reply going on.
+TEST(Terminal, CtrlZStopsAndFgRepaintsExactly) {
+  Tmux t("", "set -m");
+  ASSERT_TRUE(t.showsRow(3, shown(kName)));
+  t.text("abc");
+  t.keys("Left IC");
+  ASSERT_TRUE(t.showsRow(3, kName + "abc"));
+  const Rows screen = t.rows(true);
+  const Cursor cursor = t.cursor();
+  t.keys("C-z");
+  EXPECT_TRUE(t.showsText("Stopped")) << ::testing::PrintToString(t.rows());
+  EXPECT_EQ(t.settingsNow(), t.settingsBefore());
+  t.resume();
+  EXPECT_TRUE(Tmux::eventually([&] { return t.rows(true) == screen && t.cursor() == cursor; }))
+      << ::testing::PrintToString(t.rows(true));
+  t.text("d");  // still in insert mode
+  EXPECT_TRUE(t.showsRow(3, kName + "abdc")) << t.rows()[2];
+  t.keys("Enter");
+  EXPECT_TRUE(t.showsRow(4, shown("Who is the player? ")));
+}
+
 // Without job control the kernel drops the stop (the process group is orphaned): the program
 // goes on at once, so it must not stay in the settings it gave back for the stop.
 TEST(Terminal, StopThatDoesNotStopGoesOnInRawMode) {
