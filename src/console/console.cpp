@@ -82,8 +82,21 @@ void Console::putChar(std::uint8_t ch) {
   screen_.moveCursor(row, column == kColumns ? kPastEnd : column + 1);
 }
 
+// As putChar for each character, a row's worth at a time.
 void Console::writeChars(std::string_view text) {
-  for (char c : text) putChar(static_cast<std::uint8_t>(c));
+  while (!text.empty()) {
+    if (screen_.pastEnd()) lineBreak();
+    const int row = screen_.row();
+    const int column = screen_.column();
+    const std::size_t n = std::min(text.size(), static_cast<std::size_t>(kColumns - column + 1));
+    const auto colour = static_cast<std::uint8_t>(colour_);
+    Cell* cells = &screen_.at(row, column);
+    for (std::size_t i = 0; i < n; ++i) cells[i] = {static_cast<std::uint8_t>(text[i]), colour};
+    display_.writtenRun(text.substr(0, n));
+    const int next = column + static_cast<int>(n);
+    screen_.moveCursor(row, next > kColumns ? kPastEnd : next);
+    text.remove_prefix(n);
+  }
 }
 
 void Console::lineBreak() {

@@ -12,6 +12,15 @@ constexpr char32_t kHigh[] =
 static_assert(sizeof(kLow) / sizeof(char32_t) == 33);
 static_assert(sizeof(kHigh) / sizeof(char32_t) == 129);
 
+// Every character of the upper half lies below this; the table maps each to its byte (0: none).
+constexpr char32_t kTableEnd = 0x2600;
+constexpr auto kFromUnicode = [] {
+  std::array<std::uint8_t, kTableEnd> table{};
+  for (int c = 32; c < 127; ++c) table[c] = static_cast<std::uint8_t>(c);
+  for (int i = 0; i < 128; ++i) table[kHigh[i]] = static_cast<std::uint8_t>(128 + i);
+  return table;
+}();
+
 }  // namespace
 
 char32_t toUnicode(std::uint8_t byte) {
@@ -22,11 +31,8 @@ char32_t toUnicode(std::uint8_t byte) {
 }
 
 std::optional<std::uint8_t> fromUnicode(char32_t codePoint) {
-  if (codePoint >= 32 && codePoint < 127) return static_cast<std::uint8_t>(codePoint);
-  for (int i = 0; i < 128; ++i) {
-    if (kHigh[i] == codePoint) return static_cast<std::uint8_t>(128 + i);
-  }
-  return std::nullopt;
+  if (codePoint >= kTableEnd || kFromUnicode[codePoint] == 0) return std::nullopt;
+  return kFromUnicode[codePoint];
 }
 
 void appendUtf8(std::string& out, char32_t c) {

@@ -17,6 +17,10 @@ class Display {
 
   // A character was printed into a cell (prompts, menus, messages; not the echo of a reply).
   virtual void written(std::uint8_t /*ch*/) {}
+  // Characters printed into consecutive cells of one row: the same as written for each.
+  virtual void writtenRun(std::string_view text) {
+    for (char c : text) written(static_cast<std::uint8_t>(c));
+  }
   // The console made a line break: an explicit one, one before an item that did not fit, or
   // one before a character written in the past-the-end state.
   virtual void lineBreak() {}
@@ -30,6 +34,8 @@ class Display {
   virtual void insertMode(bool /*on*/) {}
   // Called before every key or reply is read, and once at the end: show the screen as it is.
   virtual void present(const Screen& /*screen*/) {}
+  // What a display holds back goes out now: before a read that may wait, and at the end.
+  virtual void flush() {}
 };
 
 }  // namespace nocturne

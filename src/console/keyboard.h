@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -58,6 +59,17 @@ class Keyboard {
 
   // Before "Hit any key to return to system": a short pause, then drop keys typed ahead.
   virtual void pauseAndDiscardTypeahead() {}
+
+  // Called before every read that may wait for input, so that output held back is seen first.
+  void beforeWaiting(std::function<void()> hook) { beforeWaiting_ = std::move(hook); }
+
+ protected:
+  void aboutToWait() {
+    if (beforeWaiting_) beforeWaiting_();
+  }
+
+ private:
+  std::function<void()> beforeWaiting_;
 };
 
 }  // namespace nocturne

@@ -5,7 +5,8 @@
 namespace nocturne {
 
 void Screen::clear() {
-  cells_.fill(Cell{});
+  static const Screen blank;
+  cells_ = blank.cells_;  // one copy: fill goes cell by cell
   moveCursor(1, 1);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "console/cp437.h"
 #include "console/fd_io.h"
@@ -21,6 +22,7 @@ bool StreamKeyboard::fill(std::size_t wanted) {
       buffer_.erase(0, offset_);
       offset_ = 0;
     }
+    aboutToWait();
     const std::size_t old = buffer_.size();
     buffer_.resize(old + kChunk);
     const std::ptrdiff_t got = reader_(buffer_.data() + old, kChunk);
@@ -68,12 +70,34 @@ std::optional<std::string> StreamKeyboard::readLine() {
   std::string reply;
   bool any = false;
   for (;;) {
+    if (offset_ == buffer_.size() && !fill(1)) break;
+    const char* const at = buffer_.data() + offset_;
+    const std::size_t held = buffer_.size() - offset_;
+    if (reply.size() >= kMaxReplyLength) {
+      // Nothing more is kept: on to the line end, whatever lies before it.
+      const void* lf = std::memchr(at, '\n', held);
+      const std::size_t before =
+          lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - at) : held;
+      const void* cr = std::memchr(at, '\r', before);
+      offset_ += cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - at) : before;
+      if (!lf && !cr) continue;
+    } else {
+      // Printable ASCII stands for itself in code page 437.
+      const std::size_t room = std::min(held, kMaxReplyLength - reply.size());
+      std::size_t n = 0;
+      while (n < room && at[n] >= ' ' && at[n] < '\x7F') ++n;
+      if (n > 0) {
+        reply.append(at, n);
+        offset_ += n;
+        any = true;
+        continue;
+      }
+    }
     std::uint8_t ch = 0;
     bool keep = false;
     switch (next(ch, keep)) {
       case Item::endOfInput:
-        if (!any) return std::nullopt;
-        return reply;
+        break;
       case Item::lineEnd:
         return reply;
       case Item::character:
@@ -86,9 +110,12 @@ std::optional<std::string> StreamKeyboard::readLine() {
         } else if (keep && reply.size() < kMaxReplyLength) {
           reply += static_cast<char>(ch);
         }
-        break;
+        continue;
     }
+    break;
   }
+  if (!any) return std::nullopt;
+  return reply;
 }
 
 Key StreamKeyboard::readKey() {

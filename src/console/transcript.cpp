@@ -1,11 +1,61 @@
 #include "console/transcript.h"
 
+#include <array>
+#include <cstring>
+
 #include "console/cp437.h"
 
 namespace nocturne {
+namespace {
+
+// As much as a pipe holds at once.
+constexpr std::size_t kPiece = 64 * 1024;
+
+// Each byte's glyph in UTF-8, worked out once: at most three bytes, the length in the fourth.
+const auto kGlyphs = [] {
+  std::array<std::array<char, 4>, 256> table{};
+  for (int b = 0; b < 256; ++b) {
+    const char32_t c = cp437::toUnicode(static_cast<std::uint8_t>(b));
+    auto& g = table[b];
+    if (c < 0x80) {
+      g = {static_cast<char>(c), 0, 0, 1};
+    } else if (c < 0x800) {
+      g = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F)), 0, 2};
+    } else {
+      g = {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+           static_cast<char>(0x80 | (c & 0x3F)), 3};
+    }
+  }
+  return table;
+}();
+
+void appendGlyphs(std::string& out, std::string_view text) {
+  std::size_t at = out.size();
+  out.resize(at + 3 * text.size());
+  char* p = out.data();
+  for (std::size_t i = 0; i < text.size();) {
+    // Printable ASCII is its own glyph: copied a run at a time.
+    std::size_t run = i;
+    while (run < text.size() && text[run] >= ' ' && text[run] < '\x7F') ++run;
+    std::memcpy(p + at, text.data() + i, run - i);
+    at += run - i;
+    if (run == text.size()) break;
+    const auto& g = kGlyphs[static_cast<std::uint8_t>(text[run])];
+    std::memcpy(p + at, g.data(), 3);
+    at += static_cast<std::size_t>(g[3]);
+    i = run + 1;
+  }
+  out.resize(at);
+}
+
+}  // namespace
 
 void TranscriptDisplay::written(std::uint8_t ch) {
-  cp437::appendUtf8(pending_, cp437::toUnicode(ch));
+  writtenRun(std::string_view(reinterpret_cast<const char*>(&ch), 1));
+}
+
+void TranscriptDisplay::writtenRun(std::string_view text) {
+  appendGlyphs(pending_, text);
 }
 
 void TranscriptDisplay::lineBreak() {
@@ -17,19 +67,23 @@ void TranscriptDisplay::cleared() {
 }
 
 void TranscriptDisplay::replyEntered(std::string_view shown) {
-  for (char c : shown) {
-    if (c == '\n') {
-      pending_ += '\n';
-    } else {
-      cp437::appendUtf8(pending_, cp437::toUnicode(static_cast<std::uint8_t>(c)));
-    }
+  for (std::size_t wrap; (wrap = shown.find('\n')) != std::string_view::npos;) {
+    appendGlyphs(pending_, shown.substr(0, wrap));
+    pending_ += '\n';
+    shown.remove_prefix(wrap + 1);
   }
+  appendGlyphs(pending_, shown);
 }
 
 void TranscriptDisplay::present(const Screen&) {
+  if (pending_.size() >= kPiece) flush();
+}
+
+void TranscriptDisplay::flush() {
   if (pending_.empty()) return;
   std::string out;
   out.swap(pending_);
+  pending_.reserve(kPiece + kPiece / 4);
   sink_(out);
 }
 

@@ -17,11 +17,13 @@ class TranscriptDisplay : public Display {
   explicit TranscriptDisplay(Sink sink) : sink_(std::move(sink)) {}
 
   void written(std::uint8_t ch) override;
+  void writtenRun(std::string_view text) override;
   void lineBreak() override;
   void cleared() override;
   void replyEntered(std::string_view shown) override;
-  // Hands what was written since the last call to the sink.
+  // The transcript goes to the sink in pieces of about 64 KiB, and whenever a read may wait.
   void present(const Screen& screen) override;
+  void flush() override;
 
  private:
   Sink sink_;

@@ -43,6 +43,7 @@ namespace nocturne {
 
 int runProgram(Keyboard& keyboard, Display& display, bool interactive) {
   Console console(keyboard, display, interactive);
+  keyboard.beforeWaiting([&display] { display.flush(); });
   int status = 0;
   try {
     CreationFlow(console).run();
@@ -51,6 +52,7 @@ int runProgram(Keyboard& keyboard, Display& display, bool interactive) {
   }
   try {
     console.present();
+    display.flush();
   } catch (const ProgramExit& exit) {
     if (status == 0) status = exit.status;
   }

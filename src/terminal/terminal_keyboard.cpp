@@ -35,6 +35,7 @@ Key TerminalKeyboard::readKey() {
       return {KeyCode::endOfInput};
     }
     const int wait = decoder_.pending() ? static_cast<int>(decoder_.wait().count()) : io::kForever;
+    aboutToWait();
     const int ready = io::waitReady({fd_, session_.eventFd()}, wait);
     if (ready < 0) {
       ended_ = true;

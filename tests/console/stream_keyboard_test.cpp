@@ -76,11 +76,22 @@ TEST(StreamKeyboard, ATabIsBlanksToTheNextMultipleOfEight) {
   for (const auto& c : cases) EXPECT_EQ(allLines(c.bytes), Lines{c.reply}) << c.bytes;
 }
 
+// Past the limit the rest of the line is skipped to its end, whichever terminator ends it.
 TEST(StreamKeyboard, ALineKeepsItsFirst255CharactersOnly) {
-  const Lines lines = allLines(std::string(300, 'x') + "\nnext\n");
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0], std::string(255, 'x'));
-  EXPECT_EQ(lines[1], "next");
+  std::string accented;
+  for (int i = 0; i < 300; ++i) accented += "\xC2\xA0";  // no-break space, two bytes each
+  const struct {
+    std::string bytes;
+    Lines lines;
+  } cases[] = {
+      {std::string(300, 'x') + "\nnext\n", {std::string(255, 'x'), "next"}},
+      {std::string(300, 'x') + "\r\nnext", {std::string(255, 'x'), "next"}},
+      {std::string(255, 'x') + "\rnext", {std::string(255, 'x'), "next"}},
+      {std::string(254, 'x') + "\xC3\xA4\xC3\xA4\r\rz\n",
+       {std::string(254, 'x') + "\x84", "", "z"}},
+      {accented + "\n\xC2\xA0", {std::string(255, '\xFF'), "\xFF"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(allLines(c.bytes), c.lines) << c.bytes.substr(250);
 }
 
 // The limit counts characters after the dropped controls are gone, not bytes.

@@ -1,6 +1,7 @@
 // The built program with redirected input and output.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -92,6 +93,38 @@ TEST(Redirected, AClosedOutputEndsQuietly) {
   const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, pipe);
   ::pclose(pipe);
   EXPECT_EQ(std::string(buffer, n), "1\n");  // not killed by a signal, no spinning
+}
+
+// A program that drives this one through pipes sees each question before it answers it: what
+// is held back goes out before every read that may wait.
+TEST(Redirected, EachQuestionReachesAPipeBeforeItsReplyIsRead) {
+  TempFolder folder;
+  int keys[2], screen[2];
+  ASSERT_EQ(::pipe2(keys, O_CLOEXEC), 0);
+  ASSERT_EQ(::pipe2(screen, O_CLOEXEC), 0);
+  const pid_t pid = testing::startProgram(folder.path, keys[0], screen[1]);
+  ::close(keys[0]);
+  ::close(screen[1]);
+  std::string seen;
+  // Reads until the text shows; false when the program ends first or shows nothing for 20 s.
+  auto awaitText = [&](std::string_view text) {
+    while (seen.find(text) == std::string::npos) {
+      pollfd ready{screen[0], POLLIN, 0};
+      char buffer[4096];
+      if (::poll(&ready, 1, 20000) <= 0) return false;
+      const ssize_t n = ::read(screen[0], buffer, sizeof buffer);
+      if (n <= 0) return false;
+      seen.append(buffer, static_cast<std::size_t>(n));
+    }
+    return true;
+  };
+  EXPECT_TRUE(awaitText("What is the character's name? ")) << seen;
+  ASSERT_EQ(::write(keys[1], "Ann\n", 4), 4);
+  EXPECT_TRUE(awaitText("Who is the player? ")) << seen;
+  ::close(keys[1]);
+  EXPECT_TRUE(awaitText("Input past end of file")) << seen;
+  ::close(screen[0]);
+  EXPECT_EQ(testing::waitForProgram(pid), 1);
 }
 
 // A parent may hand over a pipe that it made non-blocking. The program waits for a late reader

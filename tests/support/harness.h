@@ -77,9 +77,11 @@ class CountingDisplay : public TranscriptDisplay {
       : TranscriptDisplay([&out](std::string_view bytes) { out += bytes; }) {}
   void beep() override { ++beeps; }
   void scrolled() override { ++scrolls; }
+  // Tests read the transcript after any step: it is handed over at every present.
   void present(const Screen& screen) override {
     ++presents;
     TranscriptDisplay::present(screen);
+    flush();
   }
   int beeps = 0;
   int scrolls = 0;
