@@ -29,6 +29,8 @@ void writeAll(int fd, std::string_view bytes) {
 int main() {
   using namespace nocturne;
   std::signal(SIGPIPE, SIG_IGN);
+  // Past the file size limit a write fails with EFBIG, which the save reports as a full disk.
+  std::signal(SIGXFSZ, SIG_IGN);
   const bool keysFromTerminal = ::isatty(STDIN_FILENO);
   const bool screenOnTerminal = ::isatty(STDOUT_FILENO);
   const bool interactive = keysFromTerminal && screenOnTerminal;

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -150,9 +151,28 @@ TEST(Terminal, BreakWhileTypingEndsWithStatusZeroAndTheTerminalAsFound) {
   EXPECT_EQ(t.cursor(), (Cursor{0, 4}));  // the row below the last output
 }
 
+// Every signal whose default action ends the process, but SIGPIPE and SIGXFSZ (ignored).
+std::vector<int> endSignals() {
+  std::vector<int> signals = {SIGTERM,   SIGHUP,  SIGQUIT, SIGINT,  SIGSEGV, SIGABRT,
+                              SIGBUS,    SIGFPE,  SIGILL,  SIGUSR1, SIGUSR2, SIGALRM,
+                              SIGVTALRM, SIGPROF, SIGXCPU, SIGTRAP, SIGSYS};
+#ifdef SIGPOLL
+  signals.push_back(SIGPOLL);
+#endif
+#ifdef SIGPWR
+  signals.push_back(SIGPWR);
+#endif
+#ifdef SIGSTKFLT
+  signals.push_back(SIGSTKFLT);
+#endif
+  signals.push_back(SIGRTMIN);
+  signals.push_back(SIGRTMAX);
+  return signals;
+}
+
 TEST(Terminal, SignalsFromOutsideGiveTheTerminalBackAndKillAsTheSignal) {
-  for (int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGSEGV, SIGABRT}) {
-    SCOPED_TRACE(signal);
+  for (int signal : endSignals()) {
+    SCOPED_TRACE(strsignal(signal));
     Tmux t;
     ASSERT_TRUE(t.showsRow(3, shown(kName)));
     t.text("abc");
@@ -168,6 +188,19 @@ TEST(Terminal, SignalsFromOutsideGiveTheTerminalBackAndKillAsTheSignal) {
     const int shellLines = rows[3].empty() ? 0 : 1;
     EXPECT_EQ(t.cursor(), (Cursor{0, 3 + shellLines})) << rows[3];
   }
+}
+
+// Ignored when the program starts, they stay ignored; SIGXFSZ the program ignores itself.
+TEST(Terminal, SignalsIgnoredFromTheStartStayIgnored) {
+  Tmux t("", "trap '' USR1 ALRM TERM");
+  ASSERT_TRUE(t.showsRow(3, shown(kName)));
+  for (int signal : {SIGUSR1, SIGALRM, SIGTERM, SIGXFSZ}) ::kill(t.pid(), signal);
+  t.text("abc");
+  EXPECT_TRUE(t.showsRow(3, kName + "abc")) << t.screen();
+  EXPECT_FALSE(t.status().has_value());
+  ::kill(t.pid(), SIGUSR2);
+  EXPECT_EQ(t.waitForExit(), 128 + SIGUSR2);
+  EXPECT_EQ(t.settingsAfter(), t.settingsBefore());
 }
 
 // A process that has ended (gone, or a zombie nobody reaps).
