@@ -1,10 +1,10 @@
 #include "console/reply_conversion.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <limits>
+
+#include "console/exact_decimal.h"
 
 namespace nocturne {
 
@@ -158,19 +158,9 @@ float decimalNumber(Cursor& in) {
   if (significant.empty()) return 0;  // ".", "+", "E5", "000" all give 0
 
   point = std::clamp(point, -kExponentClamp, kExponentClamp);
-  const long long firstDigitExponent = point - 1 + exponent;  // of the leading digit
-  if (firstDigitExponent > 38) return std::numeric_limits<float>::infinity();
-  if (firstDigitExponent < -46) return 0;  // below half the smallest single
-
   if (dropped) significant += '1';
-  const long long scale = point + exponent - static_cast<long long>(significant.size());
-  const std::string text = significant + "e" + std::to_string(scale);
-  float value = 0;
-  const auto ec = std::from_chars(text.data(), text.data() + text.size(), value).ec;
-  if (ec == std::errc::result_out_of_range) {
-    return firstDigitExponent > 0 ? std::numeric_limits<float>::infinity() : 0;
-  }
-  return value;
+  return exactDecimalToFloat(significant,
+                             point + exponent - static_cast<long long>(significant.size()));
 }
 
 }  // namespace

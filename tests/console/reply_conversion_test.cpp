@@ -4,9 +4,12 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace nocturne {
 namespace {
@@ -119,6 +122,54 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"1.17549435e-38", FLT_MIN}, NumberCase{"1e-45", FLT_TRUE_MIN},
                       NumberCase{"1e-46", 0}, NumberCase{"-1e-46", 0}, NumberCase{"1e-999999", 0},
                       NumberCase{"1e-99999999999999999999999", 0}));
+
+// The reading is checked against the C library's strtof, correctly rounded on the systems the
+// tests run on, on decimals that are hard to round: the midpoint between two neighbouring
+// floats, normal and denormal, and the doubles just above and below it, written out exactly;
+// and on short random decimals over the whole range, overflow included.
+std::uint32_t bitsOf(float value) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &value, 4);
+  return bits;
+}
+
+void expectAsStrtof(const std::string& text) {
+  const float expected = std::strtof(text.c_str(), nullptr);
+  const NumberReply r = convertNumberReply(text);
+  if (std::isinf(expected)) {
+    EXPECT_EQ(r.status, Status::overflow) << text;
+  } else {
+    ASSERT_EQ(r.status, Status::ok) << text;
+    EXPECT_EQ(bitsOf(r.value), bitsOf(expected)) << text << " gave " << r.value;
+  }
+}
+
+TEST(NumberReplyRounding, MatchesStrtofAtHalfwayPoints) {
+  std::mt19937 random(2026);
+  std::vector<char> text(1200);
+  for (int i = 0; i < 3000; ++i) {
+    float low;
+    const std::uint32_t bits = random() % 0x7f7fffffu;  // below FLT_MAX, so the next is finite
+    std::memcpy(&low, &bits, 4);
+    const double midpoint =
+        (static_cast<double>(low) + static_cast<double>(std::nextafter(low, INFINITY))) / 2;
+    for (const double value : {std::nextafter(midpoint, 0.0), midpoint,
+                               std::nextafter(midpoint, static_cast<double>(INFINITY))}) {
+      std::snprintf(text.data(), text.size(), "%.1100e", value);  // every digit, exactly
+      expectAsStrtof(text.data());
+    }
+  }
+}
+
+TEST(NumberReplyRounding, MatchesStrtofOnShortDecimals) {
+  std::mt19937 random(7);
+  for (int i = 0; i < 20000; ++i) {
+    std::string text(1 + random() % 20, '0');
+    for (char& c : text) c = static_cast<char>('0' + random() % 10);
+    text += "e" + std::to_string(static_cast<int>(random() % 110) - 70);
+    expectAsStrtof(text);
+  }
+}
 
 struct RejectedCase {
   std::string reply;
