@@ -26,7 +26,11 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Section)" = games ] || fail "Section is $(field Section)"
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 depends=$(field Depends)
-for library in libc6 libstdc++6; do
+# The C library, and the C++ library the program was linked with (GCC's or clang's).
+needed=$(readelf -dW "$build/nocturne" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p')
+runtime=libstdc++6
+echo "$needed" | grep -qx 'libc++.so.1' && runtime='libc++1\(-[0-9]*\)\?'
+for library in libc6 "$runtime"; do
   echo "$depends" | grep -q "\\b$library (>= " || fail "Depends ($depends) lacks $library"
 done
 description=$(field Description)
