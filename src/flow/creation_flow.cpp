@@ -28,11 +28,15 @@ constexpr float kMalkavian = 11;
 
 }  // namespace
 
-void CreationFlow::run() {
+void CreationFlow::create() {
   for (StepPass step : kSteps) confirmStep(step, console_, random_, character_);
   console_.clearScreen();
   character_.derangement.fill('_');
   if (character_.clanNumber == kMalkavian) chooseDerangement(console_, random_, character_);
+}
+
+void CreationFlow::run() {
+  create();
   showSheet(console_, character_);
   saveSheet(console_, character_);
 }
@@ -42,21 +46,31 @@ void CreationFlow::run() {
 namespace nocturne {
 
 int runProgram(Keyboard& keyboard, Display& display, bool interactive) {
+  return runDialogue(keyboard, display, interactive, RandomSource::kStartState).status;
+}
+
+DialogueOutcome runDialogue(Keyboard& keyboard, Display& display, bool interactive,
+                            std::uint32_t startState) {
   Console console(keyboard, display, interactive);
   keyboard.beforeWaiting([&display] { display.flush(); });
-  int status = 0;
+  RandomSource random(startState);
+  CreationFlow flow(console, random);
+  DialogueOutcome outcome;
+  bool ended = false;
   try {
-    CreationFlow(console).run();
+    flow.run();
+    ended = true;
   } catch (const ProgramExit& exit) {
-    status = exit.status;
+    outcome.status = exit.status;
   }
   try {
     console.present();
     display.flush();
   } catch (const ProgramExit& exit) {
-    if (status == 0) status = exit.status;
+    if (outcome.status == 0) outcome.status = exit.status;
   }
-  return status;
+  if (ended && outcome.status == 0) outcome.character = flow.character();
+  return outcome;
 }
 
 }  // namespace nocturne

@@ -2,6 +2,9 @@
 // the chooser for clan 11, the sheet and the save offer.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include "console/console.h"
 #include "console/random_source.h"
 #include "record/character.h"
@@ -10,12 +13,18 @@ namespace nocturne {
 
 class CreationFlow {
  public:
-  explicit CreationFlow(Console& console) : console_(console) {}
+  // The generator is the caller's, so that characters made one after another continue it.
+  CreationFlow(Console& console, RandomSource& random) : console_(console), random_(random) {}
+  // The steps, the derangement default and the chooser for clan 11: the finished character.
+  void create();
+  // create, then the sheet and the save offer.
   void run();
+
+  const Character& character() const { return character_; }
 
  private:
   Console& console_;
-  RandomSource random_;
+  RandomSource& random_;
   Character character_;
 };
 
@@ -26,5 +35,16 @@ namespace nocturne {
 // The program from start to exit over the given keyboard and display: runs the flow, shows
 // the last screen, and returns the exit status (0, or 1 after the fatal report).
 int runProgram(Keyboard& keyboard, Display& display, bool interactive);
+
+struct DialogueOutcome {
+  int status = 0;
+  // The character, when the run went through to its end with status 0 (not after a break,
+  // the end of input or a failure).
+  std::optional<Character> character;
+};
+
+// The same with the generator starting from the given state.
+DialogueOutcome runDialogue(Keyboard& keyboard, Display& display, bool interactive,
+                            std::uint32_t startState);
 
 }  // namespace nocturne
