@@ -60,6 +60,19 @@ std::string toUtf8(std::string_view text) {
   return out;
 }
 
+std::string textFileToUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (byte < 0x80)
+      out += c;
+    else
+      appendUtf8(out, kHigh[byte - 128]);
+  }
+  return out;
+}
+
 Utf8Step decodeUtf8(std::string_view bytes) {
   if (bytes.empty()) return {Utf8Status::incomplete, 0, 0};
   const auto first = static_cast<std::uint8_t>(bytes[0]);

@@ -22,6 +22,10 @@ void appendUtf8(std::string& out, char32_t codePoint);
 // Each byte of a code page 437 text as its Unicode character, in UTF-8.
 std::string toUtf8(std::string_view text);
 
+// A code page 437 text file's bytes in UTF-8, read as a text: ASCII bytes, control bytes
+// included, stay themselves; the bytes from 128 up become their Unicode characters.
+std::string textFileToUtf8(std::string_view text);
+
 // One step of UTF-8 decoding. Invalid: the first byte cannot start a character or the
 // sequence is malformed; length is then 1. Incomplete: a valid start cut off by the end.
 enum class Utf8Status { ok, invalid, incomplete };

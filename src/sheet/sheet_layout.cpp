@@ -1,5 +1,6 @@
 #include "sheet/sheet_layout.h"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 
@@ -35,56 +36,99 @@ SheetPiece lit(std::string_view text) {
   return {Kind::literal, text};
 }
 
-template <auto Field>
-SheetPiece fixed() {
-  return {Kind::fixedField, {}, [](const Character& c, std::size_t) -> std::string_view {
-            return (c.*Field).view();
-          }};
+// The group and name a field piece carries.
+struct Field {
+  FieldGroup group;
+  std::string_view name;
+};
+
+SheetPiece named(SheetPiece piece, Field field) {
+  piece.group = field.group;
+  piece.name = field.name;
+  return piece;
 }
 
-template <auto Field>
-SheetPiece fixedAt(std::size_t slot) {
-  return {
-      Kind::fixedField,
-      {},
-      [](const Character& c, std::size_t s) -> std::string_view { return (c.*Field)[s].view(); },
-      nullptr,
-      slot};
+template <auto Member>
+SheetPiece fixed(Field field) {
+  return named(
+      {Kind::fixedField,
+       {},
+       [](const Character& c, std::size_t) -> std::string_view { return (c.*Member).view(); }},
+      field);
 }
 
-template <auto Field>
-SheetPiece text() {
-  return {Kind::textField, {}, [](const Character& c, std::size_t) -> std::string_view {
-            return c.*Field;
-          }};
+template <auto Member>
+SheetPiece fixedAt(std::size_t slot, Field field) {
+  return named(
+      {Kind::fixedField,
+       {},
+       [](const Character& c, std::size_t s) -> std::string_view { return (c.*Member)[s].view(); },
+       nullptr,
+       slot},
+      field);
 }
 
-template <auto Field>
-SheetPiece textAt(std::size_t slot) {
-  return {Kind::textField,
-          {},
-          [](const Character& c, std::size_t s) -> std::string_view { return (c.*Field)[s]; },
-          nullptr,
-          slot};
+template <auto Member>
+SheetPiece text(Field field) {
+  return named({Kind::textField,
+                {},
+                [](const Character& c, std::size_t) -> std::string_view { return c.*Member; }},
+               field);
 }
 
-template <auto Field>
-SheetPiece number() {
-  return {Kind::number, {}, nullptr, [](const Character& c, std::size_t) { return c.*Field; }};
+template <auto Member>
+SheetPiece textAt(std::size_t slot, Field field) {
+  return named(
+      {Kind::textField,
+       {},
+       [](const Character& c, std::size_t s) -> std::string_view { return (c.*Member)[s]; },
+       nullptr,
+       slot},
+      field);
 }
 
-template <auto Field>
-SheetPiece numberAt(std::size_t slot) {
-  return {Kind::number,
-          {},
-          nullptr,
-          [](const Character& c, std::size_t s) { return (c.*Field)[s]; },
-          slot};
+template <auto Member>
+SheetPiece number(Field field) {
+  return named(
+      {Kind::number, {}, nullptr, [](const Character& c, std::size_t) { return c.*Member; }},
+      field);
+}
+
+template <auto Member>
+SheetPiece numberAt(std::size_t slot, Field field) {
+  return named({Kind::number,
+                {},
+                nullptr,
+                [](const Character& c, std::size_t s) { return (c.*Member)[s]; },
+                slot},
+               field);
 }
 
 SheetPiece generationPiece() {
-  return {
-      Kind::generation, {}, nullptr, [](const Character& c, std::size_t) { return generation(c); }};
+  return named({Kind::generation,
+                {},
+                nullptr,
+                [](const Character& c, std::size_t) { return generation(c); }},
+               {FieldGroup::character, "generation"});
+}
+
+// The name a label gives its rating: the text after the last border, without blanks and the
+// colon ("║ Acting:      " names Acting).
+std::string_view labelName(std::string_view label) {
+  constexpr std::string_view kBorder = "║";
+  if (const auto border = label.rfind(kBorder); border != std::string_view::npos)
+    label.remove_prefix(border + kBorder.size());
+  label.remove_prefix(std::min(label.find_first_not_of(' '), label.size()));
+  label = label.substr(0, label.find_last_not_of(' ') + 1);
+  if (label.ends_with(':')) label.remove_suffix(1);
+  return label;
+}
+
+constexpr Field character(std::string_view name) {
+  return {FieldGroup::character, name};
+}
+constexpr Field identity(std::string_view name) {
+  return {FieldGroup::identity, name};
 }
 
 // The Abilities rows: the three labels of each row, in menu order.
@@ -103,12 +147,6 @@ constexpr std::array<AbilityRow, 10> kAbilityRows = {{
     {"║ Streetwise:  ", "           Stealth:   ", "             Politics:     "},
     {"║ Subterfuge:  ", "           Survival:  ", "             Science:      "},
 }};
-
-// The Background and Virtue rows: a Background slot on the left, a Virtue on the right.
-struct VirtueRow {
-  std::string_view label;
-  SheetPiece rating;
-};
 
 constexpr std::string_view kTopBorder =
     "╔══════════════════════════════════════╦═══════════════════════════════════════╗";
@@ -137,39 +175,49 @@ constexpr std::string_view kBackgroundsClose =
 std::vector<SheetLine> buildSheet() {
   std::vector<SheetLine> s;
   s.push_back({lit(kTopBorder)});
-  s.push_back({lit("║ Name: "), fixed<&Character::name>(), lit("║ Sex: "),
-               text<&Character::sexText>(), lit("     Generation:"), generationPiece(),
-               lit("       ║")});
-  s.push_back({lit("║ Clan: "), text<&Character::clanText>(), lit("                    ║ Age: "),
-               fixed<&Character::age>(), lit(" ║")});
-  s.push_back({lit("╠══════════════════════════════════════╣ Player: "),
-               fixed<&Character::player>(), lit(" ║")});
-  s.push_back({lit("║              Attributes              ║ Chronicle: "),
-               fixed<&Character::chronicle>(), lit(" ║")});
-  s.push_back({lit("║   Physical     Social      Mental    ║ Haven: "), fixed<&Character::haven>(),
+  s.push_back({lit("║ Name: "), fixed<&Character::name>(identity("name")), lit("║ Sex: "),
+               text<&Character::sexText>(character("sex")), lit("     Generation:"),
+               generationPiece(), lit("       ║")});
+  s.push_back({lit("║ Clan: "), text<&Character::clanText>(character("clan")),
+               lit("                    ║ Age: "), fixed<&Character::age>(identity("age")),
                lit(" ║")});
-  s.push_back({lit("║ Str."), number<&Character::strength>(), lit("      App."),
-               number<&Character::appearance>(), lit("      Int."),
-               number<&Character::intelligence>(), lit("    ║ Concept: "),
-               fixed<&Character::characterConcept>(), lit(" ║")});
-  s.push_back({lit("║ Dex."), number<&Character::dexterity>(), lit("      Cha."),
-               number<&Character::charisma>(), lit("      Per."), number<&Character::perception>(),
+  s.push_back({lit("╠══════════════════════════════════════╣ Player: "),
+               fixed<&Character::player>(identity("player")), lit(" ║")});
+  s.push_back({lit("║              Attributes              ║ Chronicle: "),
+               fixed<&Character::chronicle>(identity("chronicle")), lit(" ║")});
+  s.push_back({lit("║   Physical     Social      Mental    ║ Haven: "),
+               fixed<&Character::haven>(identity("haven")), lit(" ║")});
+  s.push_back(
+      {lit("║ Str."), number<&Character::strength>({FieldGroup::physical, "Strength"}),
+       lit("      App."), number<&Character::appearance>({FieldGroup::social, "Appearance"}),
+       lit("      Int."), number<&Character::intelligence>({FieldGroup::mental, "Intelligence"}),
+       lit("    ║ Concept: "), fixed<&Character::characterConcept>(identity("concept")),
+       lit(" ║")});
+  s.push_back({lit("║ Dex."), number<&Character::dexterity>({FieldGroup::physical, "Dexterity"}),
+               lit("      Cha."), number<&Character::charisma>({FieldGroup::social, "Charisma"}),
+               lit("      Per."),
+               number<&Character::perception>({FieldGroup::mental, "Perception"}),
                lit("    ╠═══════════════════════════════════════╣")});
-  s.push_back({lit("║ Sta."), number<&Character::stamina>(), lit("      Man."),
-               number<&Character::manipulation>(), lit("      Wit."), number<&Character::wits>(),
+  s.push_back({lit("║ Sta."), number<&Character::stamina>({FieldGroup::physical, "Stamina"}),
+               lit("      Man."),
+               number<&Character::manipulation>({FieldGroup::social, "Manipulation"}),
+               lit("      Wit."), number<&Character::wits>({FieldGroup::mental, "Wits"}),
                lit("    ║ Derangements:                         ║")});
-  s.push_back({lit("╠══════════════════════════════════════╣ "), fixed<&Character::derangement>(),
-               lit("_______________ ║")});
+  s.push_back({lit("╠══════════════════════════════════════╣ "),
+               fixed<&Character::derangement>(character("derangement")), lit("_______________ ║")});
   s.push_back(
       {lit("║ Disciplines:                         ║ _____________________________________ ║")});
   for (std::size_t slot = 0; slot < 3; ++slot)
-    s.push_back({lit("║ "), fixedAt<&Character::disciplineNames>(slot), lit(kDisciplineClose)});
+    s.push_back({lit("║ "),
+                 fixedAt<&Character::disciplineNames>(slot, {FieldGroup::disciplines, {}}),
+                 lit(kDisciplineClose)});
   s.push_back({lit(kCrossRule)});
-  s.push_back({lit("║ "), fixed<&Character::roadText>(), lit("                      ║ Nature: "),
-               fixed<&Character::nature>(), lit("                ║")});
-  s.push_back({lit("║ Willpower:"), number<&Character::willpower>(),
-               lit("                        ║ Demeanor: "), fixed<&Character::demeanor>(),
-               lit("              ║")});
+  s.push_back({lit("║ "), fixed<&Character::roadText>(character("road")),
+               lit("                      ║ Nature: "),
+               fixed<&Character::nature>(character("nature")), lit("                ║")});
+  s.push_back({lit("║ Willpower:"), number<&Character::willpower>(character("willpower")),
+               lit("                        ║ Demeanor: "),
+               fixed<&Character::demeanor>(character("demeanor")), lit("              ║")});
   s.push_back({lit(kClosingRule)});
   for (int i = 0; i < 3; ++i) s.push_back({lit(kBlankFramed)});
   s.push_back({lit(kKeyPrompt)});
@@ -182,23 +230,34 @@ std::vector<SheetLine> buildSheet() {
       {lit("║          Talents                  Skills                  Knowledges         ║")});
   for (std::size_t k = 0; k < kAbilityRows.size(); ++k) {
     const AbilityRow& row = kAbilityRows[k];
-    s.push_back({lit(row.talent), numberAt<&Character::talents>(k), lit(row.skill),
-                 numberAt<&Character::skills>(k), lit(row.knowledge),
-                 numberAt<&Character::knowledges>(k), lit("      ║")});
+    s.push_back(
+        {lit(row.talent),
+         numberAt<&Character::talents>(k, {FieldGroup::talents, labelName(row.talent)}),
+         lit(row.skill),
+         numberAt<&Character::skills>(k, {FieldGroup::skills, labelName(row.skill)}),
+         lit(row.knowledge),
+         numberAt<&Character::knowledges>(k, {FieldGroup::knowledges, labelName(row.knowledge)}),
+         lit("      ║")});
   }
   s.push_back({lit(kOpeningRule)});
   s.push_back(
       {lit("║ Backgrounds:                         ║ Virtues:                              ║")});
-  const std::array<VirtueRow, 5> virtues = {{
-      {"                           ║ Conscience:  ", number<&Character::conscience>()},
-      {"                           ║ Conviction:  ", number<&Character::conviction>()},
-      {"                           ║ Instinct:    ", number<&Character::instinct>()},
-      {"                           ║ Self-Control:", number<&Character::selfControl>()},
-      {"                           ║ Courage:     ", number<&Character::courage>()},
-  }};
+  const std::array<std::string_view, 5> virtueLabels = {
+      "                           ║ Conscience:  ", "                           ║ Conviction:  ",
+      "                           ║ Instinct:    ", "                           ║ Self-Control:",
+      "                           ║ Courage:     ",
+  };
+  const std::array<SheetPiece, 5> virtues = {
+      number<&Character::conscience>({FieldGroup::virtues, labelName(virtueLabels[0])}),
+      number<&Character::conviction>({FieldGroup::virtues, labelName(virtueLabels[1])}),
+      number<&Character::instinct>({FieldGroup::virtues, labelName(virtueLabels[2])}),
+      number<&Character::selfControl>({FieldGroup::virtues, labelName(virtueLabels[3])}),
+      number<&Character::courage>({FieldGroup::virtues, labelName(virtueLabels[4])}),
+  };
   for (std::size_t slot = 0; slot < virtues.size(); ++slot)
-    s.push_back({lit("║ "), textAt<&Character::backgroundNames>(slot), lit(virtues[slot].label),
-                 virtues[slot].rating, lit("                      ║")});
+    s.push_back({lit("║ "),
+                 textAt<&Character::backgroundNames>(slot, {FieldGroup::backgrounds, {}}),
+                 lit(virtueLabels[slot]), virtues[slot], lit("                      ║")});
   s.push_back({lit(kClosingRule)});
   s.push_back({lit(kKeyPrompt)});
   s.push_back({lit(kWideBottom)});
@@ -237,6 +296,17 @@ const std::vector<SheetLine>& sheetLines() {
 const std::vector<const SheetLine*>& fileLines() {
   static const std::vector<const SheetLine*> lines = buildFile();
   return lines;
+}
+
+const std::vector<const SheetPiece*>& sheetFields() {
+  static const std::vector<const SheetPiece*> fields = [] {
+    std::vector<const SheetPiece*> all;
+    for (const SheetLine* line : fileLines())
+      for (const SheetPiece& piece : *line)
+        if (piece.kind != Kind::literal) all.push_back(&piece);
+    return all;
+  }();
+  return fields;
 }
 
 std::string styled(std::string_view literal, SheetStyle style) {

@@ -13,6 +13,22 @@ namespace nocturne {
 
 enum class SheetStyle { screen, file };
 
+// What a field of the sheet belongs to, for the writers that name every field (JSON, Markdown).
+enum class FieldGroup {
+  none,       // a literal
+  identity,   // the six free-text fields; a row of underscores means left empty
+  character,  // the other single fields: sex, generation, clan, derangement, road, ...
+  physical,
+  social,
+  mental,
+  disciplines,  // one slot per point spent, a name each
+  talents,
+  skills,
+  knowledges,
+  backgrounds,  // one slot per point spent, a name each
+  virtues,
+};
+
 struct SheetPiece {
   enum class Kind {
     literal,     // text, border glyphs written as the Unicode box-drawing characters
@@ -27,6 +43,10 @@ struct SheetPiece {
   std::string_view (*text)(const Character&, std::size_t slot) = nullptr;
   float (*number)(const Character&, std::size_t slot) = nullptr;
   std::size_t slot = 0;
+  FieldGroup group = FieldGroup::none;
+  // The field's name: a key for the identity and character fields, the rating's name on the
+  // sheet for Attributes, Abilities and Virtues; empty for the slots of a list.
+  std::string_view name{};
 };
 
 using SheetLine = std::vector<SheetPiece>;
@@ -44,6 +64,9 @@ const std::vector<SheetLine>& sheetLines();
 // The lines of the saved sheet, in order: sheet lines 1-18 and 25-43, a line of their own that
 // closes the Backgrounds box, a blank framed line and the bottom border.
 const std::vector<const SheetLine*>& fileLines();
+
+// Every field piece of the sheet (everything but literals), in the order of the saved file.
+const std::vector<const SheetPiece*>& sheetFields();
 
 // A literal with its glyphs in the given style.
 std::string styled(std::string_view literal, SheetStyle style);

@@ -1,0 +1,374 @@
+#include "sheet/sheet_formats.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "console/console.h"
+#include "console/cp437.h"
+#include "sheet/sheet_layout.h"
+
+namespace nocturne {
+namespace {
+
+struct FormatName {
+  SheetFormat format;
+  std::string_view name;
+  std::string_view extension;
+  std::string_view separator;
+};
+
+constexpr std::array<FormatName, 4> kFormats = {{
+    {SheetFormat::sheet, "sheet", ".txt", "\r\n"},
+    {SheetFormat::text, "text", ".txt", "\n"},
+    {SheetFormat::markdown, "markdown", ".md", "\n"},
+    {SheetFormat::json, "json", ".json", ""},
+}};
+
+const FormatName& formatEntry(SheetFormat format) {
+  for (const FormatName& entry : kFormats)
+    if (entry.format == format) return entry;
+  throw std::logic_error("unknown sheet format");
+}
+
+// ---- Reading the fields off the sheet layout ----
+
+const SheetPiece& field(FieldGroup group, std::string_view name) {
+  for (const SheetPiece* piece : sheetFields())
+    if (piece->group == group && piece->name == name) return *piece;
+  throw std::logic_error("the sheet has no such field");
+}
+
+std::vector<const SheetPiece*> fieldsOf(FieldGroup group) {
+  std::vector<const SheetPiece*> found;
+  for (const SheetPiece* piece : sheetFields())
+    if (piece->group == group) found.push_back(piece);
+  return found;
+}
+
+std::string_view rawText(const SheetPiece& piece, const Character& character) {
+  return piece.text(character, piece.slot);
+}
+
+float rating(const SheetPiece& piece, const Character& character) {
+  return piece.number(character, piece.slot);
+}
+
+// The values without the sheet's padding, still in code page 437.
+
+std::string trimmed(std::string_view text) {
+  return trimRight(text);
+}
+
+// An identity field left empty holds a row of underscores, a line to write on.
+std::string identityValue(std::string_view text) {
+  std::string value = trimmed(text);
+  if (value.find_first_not_of('_') == std::string::npos) return {};
+  return value;
+}
+
+// "Amnesia,______________" is Amnesia; the default row of underscores is no derangement.
+std::string derangementValue(std::string_view text) {
+  std::string value = trimmed(text);
+  value.erase(value.find_last_not_of('_') + 1);
+  if (!value.empty() && value.back() == ',') value.pop_back();
+  return value;
+}
+
+// "Devil:  8" is the Road of the Devil; a text without its label names no road.
+std::string roadName(std::string_view text) {
+  const auto colon = text.find(':');
+  return colon == std::string_view::npos ? std::string() : trimmed(text.substr(0, colon));
+}
+
+// The names in the slots of a list, each with the number of slots that hold it, in the order
+// they first appear. A slot that holds no name (empty, or never assigned) is left out.
+std::vector<std::pair<std::string, int>> countedSlots(FieldGroup group, const Character& c) {
+  std::vector<std::pair<std::string, int>> counted;
+  for (const SheetPiece* piece : fieldsOf(group)) {
+    std::string name = trimmed(rawText(*piece, c));
+    if (name.find_first_not_of(std::string_view("\0 ", 2)) == std::string::npos) continue;
+    bool known = false;
+    for (auto& [seen, count] : counted)
+      if (seen == name) ++count, known = true;
+    if (!known) counted.emplace_back(std::move(name), 1);
+  }
+  return counted;
+}
+
+std::string utf8(std::string_view text) {
+  return cp437::textFileToUtf8(text);
+}
+
+std::string numberString(float value) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+// ---- sheet and text ----
+
+std::string sheetFile(const Character& character, std::string_view lineEnd, bool inUtf8) {
+  std::string out;
+  for (const SheetLine* line : fileLines()) {
+    const std::string text = lineText(*line, character, SheetStyle::file);
+    out += inUtf8 ? utf8(text) : text;
+    out += lineEnd;
+  }
+  return out;
+}
+
+// ---- JSON ----
+
+void appendJsonString(std::string& out, std::string_view utf8Text) {
+  out += '"';
+  for (char c : utf8Text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+      out += escape;
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+}
+
+// A JSON number: the shortest text that reads back as the same single-precision value.
+std::string jsonNumber(float value) {
+  return std::isfinite(value) ? numberString(value) : "null";
+}
+
+class JsonObject {
+ public:
+  explicit JsonObject(std::string& out) : out_(out) { out_ += '{'; }
+  ~JsonObject() { out_ += '}'; }
+  JsonObject(const JsonObject&) = delete;
+
+  std::string& key(std::string_view name) {
+    if (!first_) out_ += ',';
+    first_ = false;
+    appendJsonString(out_, name);
+    out_ += ':';
+    return out_;
+  }
+  void text(std::string_view name, std::string_view cp437Text) {
+    appendJsonString(key(name), utf8(cp437Text));
+  }
+  void number(std::string_view name, float value) { key(name) += jsonNumber(value); }
+
+ private:
+  std::string& out_;
+  bool first_ = true;
+};
+
+void ratings(JsonObject& object, std::string_view name, FieldGroup group, const Character& c) {
+  JsonObject inner(object.key(name));
+  for (const SheetPiece* piece : fieldsOf(group))
+    inner.number(utf8(piece->name), rating(*piece, c));
+}
+
+void slots(JsonObject& object, std::string_view name, FieldGroup group, const Character& c) {
+  JsonObject inner(object.key(name));
+  for (const auto& [slotName, count] : countedSlots(group, c))
+    inner.number(utf8(slotName), static_cast<float>(count));
+}
+
+std::string json(const Character& c, std::uint32_t seed) {
+  std::string out;
+  {
+    JsonObject object(out);
+    appendJsonString(object.key("format"), "nocturne-character");
+    object.number("version", 1);
+    object.key("seed") += std::to_string(seed);
+    for (const SheetPiece* piece : fieldsOf(FieldGroup::identity))
+      object.text(piece->name, identityValue(rawText(*piece, c)));
+    object.text("sex", trimmed(rawText(field(FieldGroup::character, "sex"), c)));
+    {
+      JsonObject clan(object.key("clan"));
+      clan.number("number", c.clanNumber);
+      clan.text("name", trimmed(rawText(field(FieldGroup::character, "clan"), c)));
+    }
+    for (std::string_view name : {"nature", "demeanor"})
+      object.text(name, trimmed(rawText(field(FieldGroup::character, name), c)));
+    object.number("generation", rating(field(FieldGroup::character, "generation"), c));
+    slots(object, "disciplines", FieldGroup::disciplines, c);
+    {
+      JsonObject attributes(object.key("attributes"));
+      ratings(attributes, "physical", FieldGroup::physical, c);
+      ratings(attributes, "social", FieldGroup::social, c);
+      ratings(attributes, "mental", FieldGroup::mental, c);
+    }
+    {
+      JsonObject abilities(object.key("abilities"));
+      ratings(abilities, "talents", FieldGroup::talents, c);
+      ratings(abilities, "skills", FieldGroup::skills, c);
+      ratings(abilities, "knowledges", FieldGroup::knowledges, c);
+    }
+    slots(object, "backgrounds", FieldGroup::backgrounds, c);
+    ratings(object, "virtues", FieldGroup::virtues, c);
+    {
+      JsonObject road(object.key("road"));
+      road.text("name", roadName(rawText(field(FieldGroup::character, "road"), c)));
+      road.number("rating", c.roadRating);
+    }
+    object.number("willpower", rating(field(FieldGroup::character, "willpower"), c));
+    object.text("derangement",
+                derangementValue(rawText(field(FieldGroup::character, "derangement"), c)));
+  }
+  out += '\n';
+  return out;
+}
+
+// ---- Markdown ----
+
+// Texts in Markdown: punctuation that could mark something up is escaped, and control bytes
+// (a field never assigned holds NULs) show as blanks, as on the screen.
+std::string markdownText(std::string_view cp437Text) {
+  constexpr std::string_view kMarkup = "\\`*_[]<>|#&~^$";
+  std::string out;
+  for (char c : utf8(cp437Text)) {
+    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+    if (kMarkup.find(c) != std::string_view::npos) out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+void markdownRow(std::string& out, const std::vector<std::string>& cells) {
+  out += '|';
+  for (const std::string& cell : cells) out += (cell.empty() ? " " : " " + cell + " ") + '|';
+  out += '\n';
+}
+
+std::string capitalized(std::string_view name) {
+  std::string out(name);
+  if (!out.empty() && out[0] >= 'a' && out[0] <= 'z') out[0] = static_cast<char>(out[0] - 32);
+  return out;
+}
+
+// Three groups side by side, a name and a rating column each, as the sheet has them.
+void markdownColumns(std::string& out, std::string_view heading,
+                     const std::array<std::pair<std::string_view, FieldGroup>, 3>& groups,
+                     const Character& c) {
+  out += "\n## ";
+  out += heading;
+  out += "\n\n";
+  std::array<std::vector<const SheetPiece*>, 3> columns;
+  std::vector<std::string> head;
+  for (std::size_t k = 0; k < 3; ++k) {
+    columns[k] = fieldsOf(groups[k].second);
+    head.push_back(std::string(groups[k].first));
+    head.push_back({});
+  }
+  markdownRow(out, head);
+  out += "|---|--:|---|--:|---|--:|\n";
+  for (std::size_t row = 0; row < columns[0].size(); ++row) {
+    std::vector<std::string> cells;
+    for (const auto& column : columns) {
+      cells.push_back(markdownText(column[row]->name));
+      cells.push_back(numberString(rating(*column[row], c)));
+    }
+    markdownRow(out, cells);
+  }
+}
+
+void markdownList(std::string& out, std::string_view heading, std::string_view column,
+                  const std::vector<std::pair<std::string, std::string>>& entries) {
+  out += "\n## ";
+  out += heading;
+  out += "\n\n";
+  markdownRow(out, {std::string(column), {}});
+  out += "|---|--:|\n";
+  for (const auto& [name, value] : entries) markdownRow(out, {markdownText(name), value});
+}
+
+std::vector<std::pair<std::string, std::string>> slotEntries(FieldGroup group, const Character& c) {
+  std::vector<std::pair<std::string, std::string>> entries;
+  for (const auto& [name, count] : countedSlots(group, c))
+    entries.emplace_back(name, std::to_string(count));
+  return entries;
+}
+
+std::string markdown(const Character& c) {
+  std::string out;
+  const std::string name = identityValue(rawText(field(FieldGroup::identity, "name"), c));
+  out += "# " + (name.empty() ? std::string("Character") : markdownText(name)) + "\n\n";
+  markdownRow(out, {{}, {}});
+  out += "|---|---|\n";
+  for (const SheetPiece* piece : fieldsOf(FieldGroup::identity))
+    markdownRow(out, {capitalized(piece->name), markdownText(identityValue(rawText(*piece, c)))});
+  auto text = [&](std::string_view key) {
+    return trimmed(rawText(field(FieldGroup::character, key), c));
+  };
+  markdownRow(out, {"Sex", markdownText(text("sex"))});
+  markdownRow(out, {"Clan", markdownText(text("clan"))});
+  markdownRow(out,
+              {"Generation", numberString(rating(field(FieldGroup::character, "generation"), c))});
+  markdownRow(out, {"Nature", markdownText(text("nature"))});
+  markdownRow(out, {"Demeanor", markdownText(text("demeanor"))});
+  const std::string road = roadName(rawText(field(FieldGroup::character, "road"), c));
+  markdownRow(
+      out, {"Road", markdownText(road) + (road.empty() ? "" : " ") + numberString(c.roadRating)});
+  markdownRow(out,
+              {"Willpower", numberString(rating(field(FieldGroup::character, "willpower"), c))});
+  markdownRow(out, {"Derangement", markdownText(derangementValue(
+                                       rawText(field(FieldGroup::character, "derangement"), c)))});
+
+  markdownColumns(out, "Attributes",
+                  {{{"Physical", FieldGroup::physical},
+                    {"Social", FieldGroup::social},
+                    {"Mental", FieldGroup::mental}}},
+                  c);
+  markdownList(out, "Disciplines", "Discipline", slotEntries(FieldGroup::disciplines, c));
+  markdownColumns(out, "Abilities",
+                  {{{"Talents", FieldGroup::talents},
+                    {"Skills", FieldGroup::skills},
+                    {"Knowledges", FieldGroup::knowledges}}},
+                  c);
+  markdownList(out, "Backgrounds", "Background", slotEntries(FieldGroup::backgrounds, c));
+  std::vector<std::pair<std::string, std::string>> virtues;
+  for (const SheetPiece* piece : fieldsOf(FieldGroup::virtues))
+    virtues.emplace_back(std::string(piece->name), numberString(rating(*piece, c)));
+  markdownList(out, "Virtues", "Virtue", virtues);
+  return out;
+}
+
+}  // namespace
+
+std::optional<SheetFormat> sheetFormatNamed(std::string_view name) {
+  for (const FormatName& entry : kFormats)
+    if (entry.name == name) return entry.format;
+  return std::nullopt;
+}
+
+std::string_view sheetFormatExtension(SheetFormat format) {
+  return formatEntry(format).extension;
+}
+
+std::string_view sheetFormatSeparator(SheetFormat format) {
+  return formatEntry(format).separator;
+}
+
+std::string formatCharacter(const Character& character, SheetFormat format, std::uint32_t seed) {
+  switch (format) {
+    case SheetFormat::sheet:
+      return sheetFile(character, "\r\n", false);
+    case SheetFormat::text:
+      return sheetFile(character, "\n", true);
+    case SheetFormat::markdown:
+      return markdown(character);
+    case SheetFormat::json:
+      return json(character, seed);
+  }
+  throw std::logic_error("unknown sheet format");
+}
+
+}  // namespace nocturne

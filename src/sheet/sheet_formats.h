@@ -1,0 +1,36 @@
+// The finished character written out in the formats a user or a program can read: the saved
+// sheet file itself, the same sheet as UTF-8 text, Markdown and JSON. All of them are read off
+// the sheet layout, so a field is defined once.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "flow/character.h"
+
+namespace nocturne {
+
+enum class SheetFormat {
+  sheet,     // the saved file byte for byte: code page 437, CR LF, 40 lines
+  text,      // the same 40 lines in UTF-8 with LF
+  markdown,  // headings and tables
+  json,      // one object on one line
+};
+
+// "sheet", "text", "markdown" or "json"; nothing for any other name.
+std::optional<SheetFormat> sheetFormatNamed(std::string_view name);
+
+// The file name extension for the format: ".txt", ".md" or ".json".
+std::string_view sheetFormatExtension(SheetFormat format);
+
+// What stands between two characters written one after another to one stream: a blank line
+// (the sheet's CR LF one), nothing between JSON lines.
+std::string_view sheetFormatSeparator(SheetFormat format);
+
+// The character in the format, ending with its last line end. seed is the generator's state at
+// the start of the character (JSON names it).
+std::string formatCharacter(const Character& character, SheetFormat format, std::uint32_t seed);
+
+}  // namespace nocturne
