@@ -1,0 +1,28 @@
+// Whole random characters without a dialogue: the real steps, answered as by a user who
+// presses Enter at every question and Y at every review, so that every menu draws from the
+// generator in the steps' own order and clan 11 gets its drawn derangement.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "console/random_source.h"
+#include "flow/character.h"
+
+namespace nocturne {
+
+// Replies to the six identity questions in question order (code page 437, as the dialogue reads
+// them); a question without one gets an empty reply and its field a row of underscores.
+using IdentityReplies = std::array<std::optional<std::string>, 6>;
+
+// Makes count characters one after another from the generator, each continuing where the one
+// before stopped; gives each finished character with the state it started from. made returns
+// whether to go on.
+void makeRandomCharacters(
+    RandomSource& random, int count, const IdentityReplies& identity,
+    const std::function<bool(const Character& character, std::uint32_t seed)>& made);
+
+}  // namespace nocturne
