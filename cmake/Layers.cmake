@@ -1,12 +1,12 @@
 # One library per layer of src/, each built on the one below it:
-#   console <- record <- steps <- sheet <- flow <- terminal <- the program (src/main.cpp)
+#   console <- record <- steps <- sheet <- flow <- terminal <- cli <- the program (src/main.cpp)
 # A layer's sources are compiled against an include tree of its own, staged in the build folder,
 # that holds links to its own folder and the folders below it only. An include of a higher
 # layer's header ("flow/..." from steps/, say) finds no such file and the build fails; so does
 # a header of a layer that includes upward, since every header is also compiled on its own in
 # its layer (which keeps the headers self-contained too). A target that links a layer sees
 # that layer's tree and those below it.
-set(NOCTURNE_LAYERS console record steps sheet flow terminal)
+set(NOCTURNE_LAYERS console record steps sheet flow terminal cli)
 
 function(nocturne_add_layers)
   set(below "")

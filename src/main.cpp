@@ -7,11 +7,11 @@
 #include <optional>
 #include <string_view>
 
+#include "cli/command_line.h"
 #include "console/fd_io.h"
 #include "console/program_exit.h"
 #include "console/stream_keyboard.h"
 #include "console/transcript.h"
-#include "flow/creation_flow.h"
 #include "terminal/terminal_display.h"
 #include "terminal/terminal_keyboard.h"
 #include "terminal/terminal_session.h"
@@ -26,11 +26,14 @@ void writeAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   using namespace nocturne;
   std::signal(SIGPIPE, SIG_IGN);
   // Past the file size limit a write fails with EFBIG, which the save reports as a full disk.
   std::signal(SIGXFSZ, SIG_IGN);
+  // Options: --help, --version, a bad option and --random end here; the rest shape the dialogue.
+  cli::CommandLine commandLine(argc, argv);
+  if (const std::optional<int> status = commandLine.runWithoutDialogue()) return *status;
   const bool keysFromTerminal = ::isatty(STDIN_FILENO);
   const bool screenOnTerminal = ::isatty(STDOUT_FILENO);
   const bool interactive = keysFromTerminal && screenOnTerminal;
@@ -38,7 +41,7 @@ int main() {
   if (!keysFromTerminal && !screenOnTerminal) {
     StreamKeyboard keyboard(fileReader(STDIN_FILENO));
     TranscriptDisplay display([](std::string_view bytes) { writeAll(STDOUT_FILENO, bytes); });
-    return runProgram(keyboard, display, interactive);
+    return commandLine.finish(commandLine.playDialogue(keyboard, display, interactive));
   }
 
   TerminalSession session(STDIN_FILENO, keysFromTerminal, STDOUT_FILENO, screenOnTerminal);
@@ -62,11 +65,11 @@ int main() {
       terminalDisplay->repaint();
       terminalDisplay->refresh();
     });
-    status = runProgram(keyboard, *display, interactive);
+    status = commandLine.playDialogue(keyboard, *display, interactive);
   } else {
     StreamKeyboard keyboard(fileReader(STDIN_FILENO));
-    status = runProgram(keyboard, *display, interactive);
+    status = commandLine.playDialogue(keyboard, *display, interactive);
   }
   session.restore();
-  return status;
+  return commandLine.finish(status);
 }

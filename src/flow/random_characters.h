@@ -10,7 +10,7 @@
 #include <string>
 
 #include "console/random_source.h"
-#include "flow/character.h"
+#include "record/character.h"
 
 namespace nocturne {
 

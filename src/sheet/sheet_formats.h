@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "flow/character.h"
+#include "record/character.h"
 
 namespace nocturne {
 

@@ -1,5 +1,6 @@
-// Runs the built program with a reply file on standard input and standard output to a file,
-// in a folder of the test's choosing; returns the transcript and the exit status.
+// Runs the built program with a reply file on standard input, standard output and standard
+// error to files and the given arguments, in a folder of the test's choosing; returns the
+// transcript, what went to standard error and the exit status.
 #pragma once
 
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -18,7 +20,8 @@ namespace nocturne::testing {
 
 struct ProgramRun {
   std::string transcript;
-  int status = -1;  // exit status, or 128 + signal
+  std::string errors;  // standard error
+  int status = -1;     // exit status, or 128 + signal
 };
 
 // A fresh empty folder under the system's temporary folder, removed by the destructor.
@@ -42,17 +45,23 @@ inline std::string readFile(const std::filesystem::path& path) {
 }
 
 // Starts the program in the folder (where a save lands) with the given descriptors as its
-// standard input and output; -1 when it could not be started.
-inline pid_t startProgram(const std::filesystem::path& folder, int input, int output) {
+// standard input and output (and standard error, unless -1) and the given arguments; -1 when
+// it could not be started.
+inline pid_t startProgram(const std::filesystem::path& folder, int input, int output,
+                          const std::vector<std::string>& arguments = {}, int errors = -1) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, input, 0);
   posix_spawn_file_actions_adddup2(&actions, output, 1);
-  const std::string script = "cd \"$1\" && exec \"$2\"";
-  const char* argv[] = {"/bin/sh",       "-c",   script.c_str(), "sh", folder.c_str(),
-                        NOCTURNE_BINARY, nullptr};
+  if (errors >= 0) posix_spawn_file_actions_adddup2(&actions, errors, 2);
+  const std::string script = "cd \"$1\" && shift && exec \"$@\"";
+  std::vector<const char*> argv = {"/bin/sh", "-c",           script.c_str(),
+                                   "sh",      folder.c_str(), NOCTURNE_BINARY};
+  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+  argv.push_back(nullptr);
   pid_t pid = -1;
-  if (posix_spawn(&pid, "/bin/sh", &actions, nullptr, const_cast<char**>(argv), environ) != 0)
+  if (posix_spawn(&pid, "/bin/sh", &actions, nullptr, const_cast<char**>(argv.data()), environ) !=
+      0)
     pid = -1;
   posix_spawn_file_actions_destroy(&actions);
   return pid;
@@ -65,19 +74,25 @@ inline int waitForProgram(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-inline ProgramRun runProgram(const std::string& replies, const std::filesystem::path& folder) {
+inline ProgramRun runProgram(const std::string& replies, const std::filesystem::path& folder,
+                             const std::vector<std::string>& arguments = {}) {
   const auto input = folder / ".replies";
   const auto output = folder / ".transcript";
+  const auto errors = folder / ".errors";
   std::ofstream(input, std::ios::binary) << replies;
   const int in = ::open(input.c_str(), O_RDONLY | O_CLOEXEC);
   const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   ProgramRun run;
-  run.status = waitForProgram(startProgram(folder, in, out));
+  run.status = waitForProgram(startProgram(folder, in, out, arguments, err));
   ::close(in);
   ::close(out);
+  ::close(err);
   run.transcript = readFile(output);
+  run.errors = readFile(errors);
   std::filesystem::remove(input);
   std::filesystem::remove(output);
+  std::filesystem::remove(errors);
   return run;
 }
 

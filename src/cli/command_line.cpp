@@ -1,0 +1,228 @@
+#include "cli/command_line.h"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/fd_io.h"
+#include "console/random_source.h"
+#include "flow/creation_flow.h"
+#include "flow/random_characters.h"
+#include "sheet/sheet_formats.h"
+
+#ifndef NOCTURNE_VERSION
+#define NOCTURNE_VERSION "unknown"
+#endif
+
+namespace nocturne::cli {
+namespace {
+
+constexpr int kUsageError = 2;
+constexpr int kFailure = 1;
+constexpr std::string_view kProgram = "nocturne";
+
+// Writes all of the bytes; false when the descriptor takes no more (a closed pipe, say).
+bool writeAll(int fd, std::string_view bytes) {
+  return io::writeAll(fd, bytes) == 0;
+}
+
+void report(std::string_view message) {
+  writeAll(STDERR_FILENO, std::string(kProgram) + ": " + std::string(message) + "\n");
+}
+
+int usageError(std::string_view message) {
+  report(message);
+  writeAll(STDERR_FILENO, "Try 'nocturne --help'.\n");
+  return kUsageError;
+}
+
+std::string inQuotes(const std::filesystem::path& path) {
+  return "'" + path.string() + "'";
+}
+
+// --seed random, and --random without --seed.
+bool seedFromSystem(const Options& options) {
+  return options.seedKind == SeedKind::system ||
+         (options.seedKind == SeedKind::standard && options.action == Action::random);
+}
+
+// A state from the system's random source; nothing when it cannot be read.
+std::optional<std::uint32_t> systemSeed() {
+  std::uint32_t value = 0;
+  for (;;) {
+    const ssize_t got = ::getrandom(&value, sizeof value, 0);
+    if (got == static_cast<ssize_t>(sizeof value)) return value & (RandomSource::kStates - 1);
+    if (got < 0 && errno != EINTR) {
+      report(std::string("cannot read the system's random source: ") + std::strerror(errno));
+      return std::nullopt;
+    }
+  }
+}
+
+// Writes a file whole. Without replace, an existing file is left alone and reported (the
+// file is created exclusively); with it, the new content goes to a temporary file beside it
+// that then takes its name, so the old content stays until the new one is complete.
+// Returns 0 or the errno of the failure; a partly written file is removed.
+int writeFile(const std::filesystem::path& path, std::string_view bytes, bool replace) {
+  std::string target = path.string();
+  std::string written = replace ? target + ".XXXXXX" : target;
+  const int fd = replace ? ::mkstemp(written.data())
+                         : ::open(written.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return errno;
+  if (replace) {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+  }
+  int error = io::writeAll(fd, bytes);
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && replace && ::rename(written.c_str(), target.c_str()) != 0) error = errno;
+  if (error != 0) ::unlink(written.c_str());
+  return error;
+}
+
+bool reportWriteFailure(const std::filesystem::path& path, int error) {
+  if (error == 0) return true;
+  report("cannot write " + inQuotes(path) + ": " + std::strerror(error));
+  return false;
+}
+
+// Refuses, before anything is written, to replace an existing file without --force.
+bool mayWrite(const std::vector<std::filesystem::path>& paths, bool force) {
+  if (force) return true;
+  for (const std::filesystem::path& path : paths) {
+    std::error_code ignored;
+    if (std::filesystem::exists(std::filesystem::symlink_status(path, ignored))) {
+      report(inQuotes(path) + " exists (--force replaces it)");
+      return false;
+    }
+  }
+  return true;
+}
+
+// Collects what goes to standard output and writes it in large pieces.
+class Output {
+ public:
+  bool add(std::string_view bytes) {
+    buffer_ += bytes;
+    return buffer_.size() < kChunk || flush();
+  }
+  bool flush() {
+    const bool ok = writeAll(STDOUT_FILENO, buffer_);
+    buffer_.clear();
+    return ok;
+  }
+
+ private:
+  static constexpr std::size_t kChunk = 1 << 16;
+  std::string buffer_;
+};
+
+// The files of --output, once it is sure that none is replaced without --force and the folder
+// is there; nothing (reported) otherwise. No files for standard output.
+std::optional<std::vector<std::filesystem::path>> batchFiles(const Options& options) {
+  std::vector<std::filesystem::path> paths;
+  if (!options.outputFolder) return paths;
+  const std::string extension(sheetFormatExtension(options.format));
+  for (int k = 1; k <= options.count; ++k)
+    paths.push_back(std::filesystem::path(*options.outputFolder) /
+                    ("char" + std::to_string(k) + extension));
+  if (!mayWrite(paths, options.force)) return std::nullopt;
+  std::error_code error;
+  std::filesystem::create_directories(*options.outputFolder, error);
+  if (error) {
+    report("cannot make the folder " + inQuotes(*options.outputFolder) + ": " + error.message());
+    return std::nullopt;
+  }
+  return paths;
+}
+
+int makeBatch(const Options& options, const std::vector<std::filesystem::path>& paths,
+              std::uint32_t seed) {
+  RandomSource random(seed);
+  Output out;
+  bool ok = true;
+  std::size_t made = 0;
+  makeRandomCharacters(random, options.count, options.identity,
+                       [&](const Character& character, std::uint32_t start) {
+                         const std::string text = formatCharacter(character, options.format, start);
+                         if (!paths.empty()) {
+                           const int error = writeFile(paths[made], text, options.force);
+                           ok = reportWriteFailure(paths[made], error);
+                         } else {
+                           ok = (made == 0 || out.add(sheetFormatSeparator(options.format))) &&
+                                out.add(text);
+                         }
+                         ++made;
+                         return ok;
+                       });
+  if (paths.empty()) ok = out.flush() && ok;
+  return ok ? 0 : kFailure;
+}
+
+}  // namespace
+
+CommandLine::CommandLine(int argc, const char* const* argv)
+    : parsed_(parseCommandLine(argc, argv)) {}
+
+std::optional<int> CommandLine::runWithoutDialogue() {
+  const Options& options = parsed_.options;
+  if (!parsed_.error.empty()) return usageError(parsed_.error);
+  switch (options.action) {
+    case Action::help:
+      return writeAll(STDOUT_FILENO, usageText()) ? 0 : kFailure;
+    case Action::version:
+      return writeAll(STDOUT_FILENO, std::string(kProgram) + " " + NOCTURNE_VERSION + "\n")
+                 ? 0
+                 : kFailure;
+    case Action::random:
+    case Action::dialogue:
+      break;
+  }
+  if (seedFromSystem(options)) {
+    const std::optional<std::uint32_t> seed = systemSeed();
+    if (!seed) return kFailure;
+    seed_ = *seed;
+  } else {
+    seed_ = options.seedKind == SeedKind::given ? options.seed : RandomSource::kStartState;
+  }
+
+  if (options.action == Action::random) {
+    const auto paths = batchFiles(options);
+    if (!paths) return kFailure;
+    return finish(makeBatch(options, *paths, seed_));
+  }
+  std::vector<std::filesystem::path> paths;
+  for (const Export& e : options.exports) paths.emplace_back(e.path);
+  if (!mayWrite(paths, options.force)) return kFailure;
+  return std::nullopt;
+}
+
+int CommandLine::playDialogue(Keyboard& keyboard, Display& display, bool interactive) {
+  DialogueOutcome outcome = runDialogue(keyboard, display, interactive, seed_);
+  finished_ = std::move(outcome.character);
+  return outcome.status;
+}
+
+int CommandLine::finish(int status) {
+  const Options& options = parsed_.options;
+  if (finished_) {
+    for (const Export& e : options.exports) {
+      const int error =
+          writeFile(e.path, formatCharacter(*finished_, e.format, seed_), options.force);
+      if (!reportWriteFailure(e.path, error)) status = kFailure;
+    }
+  }
+  if (seedFromSystem(options)) writeAll(STDERR_FILENO, "seed: " + std::to_string(seed_) + "\n");
+  return status;
+}
+
+}  // namespace nocturne::cli

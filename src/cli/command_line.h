@@ -1,0 +1,37 @@
+// What the command line asks for around the dialogue: --help, --version and the report of a
+// bad option; the batch of --random characters; for the dialogue, the seed it starts from,
+// the "seed: N" line at the end and the exports after it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "cli/options.h"
+#include "console/display.h"
+#include "console/keyboard.h"
+#include "record/character.h"
+
+namespace nocturne::cli {
+
+class CommandLine {
+ public:
+  CommandLine(int argc, const char* const* argv);
+
+  // Help, version, a bad command line and --random are done here: their exit status. Nothing
+  // when the dialogue is to run; exports that would replace a file have been refused by then.
+  std::optional<int> runWithoutDialogue();
+
+  // The dialogue from the chosen seed; its exit status.
+  int playDialogue(Keyboard& keyboard, Display& display, bool interactive);
+
+  // Once the terminal is given back: a random seed's line on standard error and the exports of
+  // a finished dialogue. The exit status: the dialogue's, or 1 when an export failed.
+  int finish(int status);
+
+ private:
+  ParsedCommandLine parsed_;
+  std::uint32_t seed_ = 0;
+  std::optional<Character> finished_;
+};
+
+}  // namespace nocturne::cli

@@ -1,0 +1,322 @@
+#include "cli/options.h"
+
+#include <charconv>
+#include <string_view>
+
+#include "console/random_source.h"
+#include "console/reply_conversion.h"
+#include "console/stream_keyboard.h"
+
+namespace nocturne::cli {
+namespace {
+
+enum class Id {
+  help,
+  version,
+  seed,
+  random,
+  count,
+  name,
+  player,
+  chronicle,
+  haven,
+  characterConcept,
+  age,
+  format,
+  output,
+  force,
+  exportTo,
+};
+
+struct OptionSpec {
+  std::string_view name;
+  bool takesValue;
+  Id id;
+};
+
+constexpr std::array<OptionSpec, 15> kOptions = {{
+    {"help", false, Id::help},
+    {"version", false, Id::version},
+    {"seed", true, Id::seed},
+    {"random", false, Id::random},
+    {"count", true, Id::count},
+    {"name", true, Id::name},
+    {"player", true, Id::player},
+    {"chronicle", true, Id::chronicle},
+    {"haven", true, Id::haven},
+    {"concept", true, Id::characterConcept},
+    {"age", true, Id::age},
+    {"format", true, Id::format},
+    {"output", true, Id::output},
+    {"force", false, Id::force},
+    {"export", true, Id::exportTo},
+}};
+
+// The identity options in the order of the identity questions.
+constexpr std::array<Id, 6> kIdentity = {Id::name,  Id::player,           Id::chronicle,
+                                         Id::haven, Id::characterConcept, Id::age};
+
+constexpr int kMaxCount = 10000;
+constexpr std::string_view kFormatNames = "sheet, text, markdown or json";
+
+std::string quoted(std::string_view text) {
+  return "'" + std::string(text) + "'";
+}
+
+// A whole number from first to last, in decimal digits only.
+std::optional<std::uint32_t> wholeNumber(std::string_view text, std::uint32_t first,
+                                         std::uint32_t last) {
+  std::uint32_t value = 0;
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos)
+    return std::nullopt;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (result.ec != std::errc() || value < first || value > last) return std::nullopt;
+  return value;
+}
+
+// The reply the dialogue would read from a line of redirected input holding the value.
+std::string replyOf(std::string_view value) {
+  StreamKeyboard keyboard([value](char* buffer, std::size_t size) mutable {
+    const std::size_t n = std::min(size, value.size());
+    value.copy(buffer, n);
+    value.remove_prefix(n);
+    return n;
+  });
+  return keyboard.readLine().value_or(std::string());
+}
+
+class Parser {
+ public:
+  ParsedCommandLine parse(int argc, const char* const* argv) {
+    bool optionsEnd = false;
+    for (int i = 1; i < argc && result_.error.empty() && !stopped_; ++i) {
+      const std::string_view arg = argv[i];
+      std::optional<std::string_view> next;
+      if (i + 1 < argc) next = argv[i + 1];
+      bool usedNext = false;
+      if (optionsEnd || arg == "-" || !arg.starts_with('-')) {
+        fail("unexpected argument " + quoted(arg));
+      } else if (arg == "--") {
+        optionsEnd = true;
+      } else if (arg.starts_with("--")) {
+        usedNext = longOption(arg.substr(2), next);
+      } else {
+        shortOptions(arg.substr(1));
+      }
+      if (usedNext) ++i;
+    }
+    if (result_.error.empty() && !stopped_) checkCombination();
+    return std::move(result_);
+  }
+
+ private:
+  void fail(std::string message) {
+    if (result_.error.empty()) result_.error = std::move(message);
+  }
+
+  // -h is the one short option; -h followed by anything is still -h, as it ends the parsing.
+  void shortOptions(std::string_view letters) {
+    if (letters.front() == 'h')
+      apply(Id::help, {}, "-h");
+    else
+      fail("invalid option -- " + quoted(letters.substr(0, 1)));
+  }
+
+  // Returns whether the value was the next argument.
+  bool longOption(std::string_view body, std::optional<std::string_view> next) {
+    const auto equals = body.find('=');
+    const std::string_view name = body.substr(0, equals);
+    const OptionSpec* spec = find(name);
+    if (spec == nullptr) return false;
+    const std::string shown = "--" + std::string(spec->name);
+    if (!spec->takesValue) {
+      if (equals != std::string_view::npos)
+        fail("option " + quoted(shown) + " doesn't allow an argument");
+      else
+        apply(spec->id, {}, shown);
+      return false;
+    }
+    if (equals != std::string_view::npos) {
+      apply(spec->id, body.substr(equals + 1), shown);
+      return false;
+    }
+    if (!next) {
+      fail("option " + quoted(shown) + " requires an argument");
+      return false;
+    }
+    apply(spec->id, *next, shown);
+    return true;
+  }
+
+  // The option a name or an unambiguous prefix of one names.
+  const OptionSpec* find(std::string_view name) {
+    const OptionSpec* match = nullptr;
+    std::string candidates;
+    int matches = 0;
+    for (const OptionSpec& spec : kOptions) {
+      if (spec.name == name) return &spec;
+      if (!name.empty() && spec.name.starts_with(name)) {
+        match = &spec;
+        ++matches;
+        candidates += " " + quoted("--" + std::string(spec.name));
+      }
+    }
+    if (matches == 1) return match;
+    if (matches > 1)
+      fail("option " + quoted("--" + std::string(name)) +
+           " is ambiguous; possibilities:" + candidates);
+    else
+      fail("unrecognized option " + quoted("--" + std::string(name)));
+    return nullptr;
+  }
+
+  void apply(Id id, std::string_view value, const std::string& shown) {
+    Options& o = result_.options;
+    seen_[static_cast<std::size_t>(id)] = true;
+    switch (id) {
+      case Id::help:
+        o.action = Action::help;
+        stopped_ = true;
+        return;
+      case Id::version:
+        o.action = Action::version;
+        stopped_ = true;
+        return;
+      case Id::random:
+        o.action = Action::random;
+        return;
+      case Id::force:
+        o.force = true;
+        return;
+      case Id::seed:
+        if (value == "random") {
+          o.seedKind = SeedKind::system;
+        } else if (const auto seed = wholeNumber(value, 0, RandomSource::kStates - 1)) {
+          o.seedKind = SeedKind::given;
+          o.seed = *seed;
+        } else {
+          fail("invalid seed " + quoted(value) + " (a number from 0 to 16777215, or random)");
+        }
+        return;
+      case Id::count:
+        if (const auto count = wholeNumber(value, 1, kMaxCount))
+          o.count = static_cast<int>(*count);
+        else
+          fail("invalid count " + quoted(value) + " (a number from 1 to 10000)");
+        return;
+      case Id::format:
+        if (const auto format = sheetFormatNamed(value))
+          o.format = *format;
+        else
+          fail("invalid format " + quoted(value) + " (" + std::string(kFormatNames) + ")");
+        return;
+      case Id::output:
+        if (value.empty())
+          fail("option '--output' needs a folder");
+        else
+          o.outputFolder = std::string(value);
+        return;
+      case Id::exportTo:
+        exportTo(value);
+        return;
+      case Id::name:
+      case Id::player:
+      case Id::chronicle:
+      case Id::haven:
+      case Id::characterConcept:
+      case Id::age:
+        identity(id, value, shown);
+        return;
+    }
+  }
+
+  void exportTo(std::string_view value) {
+    const auto colon = value.find(':');
+    const auto format = sheetFormatNamed(value.substr(0, colon));
+    if (colon == std::string_view::npos || !format || colon + 1 == value.size())
+      return fail("invalid export " + quoted(value) + " (FORMAT:PATH, FORMAT " +
+                  std::string(kFormatNames) + ")");
+    result_.options.exports.push_back({*format, std::string(value.substr(colon + 1))});
+  }
+
+  void identity(Id id, std::string_view value, const std::string& shown) {
+    if (value.find_first_of("\r\n") != std::string_view::npos)
+      return fail("invalid " + shown + " " + quoted(value) + " (a line break)");
+    std::string reply = replyOf(value);
+    if (!convertTextReply(reply))
+      return fail("invalid " + shown + " " + quoted(value) +
+                  " (not a reply the question takes; a text with a comma goes in double quotes)");
+    for (std::size_t k = 0; k < kIdentity.size(); ++k)
+      if (kIdentity[k] == id) result_.options.identity[k] = std::move(reply);
+  }
+
+  // Options that only make sense with --random, and the one that only makes sense without.
+  void checkCombination() {
+    const bool random = result_.options.action == Action::random;
+    if (random && seen(Id::exportTo))
+      return fail("--export is for the dialogue (with --random, use --format and --output)");
+    if (random) return;
+    for (const OptionSpec& spec : kOptions) {
+      const bool randomOnly = spec.id == Id::count || spec.id == Id::format ||
+                              spec.id == Id::output || isIdentity(spec.id);
+      if (randomOnly && seen(spec.id))
+        return fail("--" + std::string(spec.name) + " needs --random");
+    }
+  }
+
+  static bool isIdentity(Id id) {
+    for (Id identity : kIdentity)
+      if (identity == id) return true;
+    return false;
+  }
+  bool seen(Id id) const { return seen_[static_cast<std::size_t>(id)]; }
+
+  ParsedCommandLine result_;
+  std::array<bool, kOptions.size()> seen_{};
+  bool stopped_ = false;
+};
+
+}  // namespace
+
+ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
+  return Parser().parse(argc, argv);
+}
+
+std::string_view usageText() {
+  return R"(Usage: nocturne [OPTION]...
+Make a character for a medieval vampire role-playing game: by default through the
+dialogue, or with --random as whole random characters with no questions asked.
+
+  -h, --help              show this help and exit
+      --version           show the name and version and exit
+      --seed N|random     start the random picks from state N (0 to 16777215)
+                            instead of 327680, or from the system's random
+                            source; a random state is shown on standard error
+                            at the end as "seed: N", to make it again
+      --export FORMAT:PATH  after the dialogue, also write the character to PATH
+                            (may be given more than once)
+      --force             let --export and --output replace existing files
+
+With --random (every question answered with Enter, every review with Y):
+      --random            make whole random characters; the seed is random
+                            unless --seed is given
+      --count N           make N characters (1 to 10000), each continuing the
+                            random picks where the one before stopped
+      --name TEXT, --player TEXT, --chronicle TEXT, --haven TEXT,
+      --concept TEXT, --age TEXT
+                          the replies to the identity questions
+      --format FORMAT     text (the default), sheet, markdown or json
+      --output DIR        write char1, char2... in DIR (made if missing) instead
+                            of standard output; an existing file is an error
+
+FORMAT: sheet (the saved file: code page 437, CR LF), text (the same in UTF-8),
+markdown, or json (one object per line; see nocturne(6)).
+
+Examples:
+  nocturne --random --count 20 --output npcs/    twenty characters as files
+  nocturne --random --seed 12345 --format sheet  the same character every time
+  nocturne --export json:lucan.json              the dialogue, then a JSON copy
+)";
+}
+
+}  // namespace nocturne::cli

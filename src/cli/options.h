@@ -1,0 +1,52 @@
+// The command line, read the GNU way: long options with "--opt=value" or "--opt value", any
+// unambiguous prefix of a long option, -h, and "--" ending the options. The program takes no
+// operands.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sheet/sheet_formats.h"
+
+namespace nocturne::cli {
+
+enum class Action { dialogue, help, version, random };
+
+// Where the generator starts: the fixed state of every run, a state given, or one drawn from
+// the system's random source.
+enum class SeedKind { standard, given, system };
+
+struct Export {
+  SheetFormat format;
+  std::string path;
+};
+
+struct Options {
+  Action action = Action::dialogue;
+  SeedKind seedKind = SeedKind::standard;
+  std::uint32_t seed = 0;  // for SeedKind::given
+  int count = 1;
+  // Replies to the six identity questions, in question order, as the dialogue reads them
+  // (code page 437); nothing for a question not given, which gets an empty reply.
+  std::array<std::optional<std::string>, 6> identity;
+  SheetFormat format = SheetFormat::text;
+  std::optional<std::string> outputFolder;
+  bool force = false;
+  std::vector<Export> exports;
+};
+
+struct ParsedCommandLine {
+  Options options;
+  // Empty, or the one line that says what is wrong, without the program name.
+  std::string error;
+};
+
+ParsedCommandLine parseCommandLine(int argc, const char* const* argv);
+
+// The usage text for --help.
+std::string_view usageText();
+
+}  // namespace nocturne::cli

@@ -1,0 +1,143 @@
+// Reading the command line: what each accepted command line asks for, and the one line that
+// names what is wrong with each refused one.
+#include "cli/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace nocturne::cli {
+namespace {
+
+ParsedCommandLine parse(std::vector<std::string> arguments) {
+  std::vector<const char*> argv = {"nocturne"};
+  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+  return parseCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+// The options as one line, so that a table row shows all that was read.
+std::string described(const Options& o) {
+  constexpr const char* kActions[] = {"dialogue", "help", "version", "random"};
+  constexpr const char* kSeeds[] = {"standard", "given", "system"};
+  constexpr const char* kFormats[] = {"sheet", "text", "markdown", "json"};
+  std::string out = kActions[static_cast<int>(o.action)];
+  out += std::string(" seed=") + kSeeds[static_cast<int>(o.seedKind)];
+  if (o.seedKind == SeedKind::given) out += ":" + std::to_string(o.seed);
+  if (o.count != 1) out += " count=" + std::to_string(o.count);
+  if (o.format != SheetFormat::text) out += std::string(" format=") + kFormats[int(o.format)];
+  if (o.outputFolder) out += " output=" + *o.outputFolder;
+  if (o.force) out += " force";
+  for (const Export& e : o.exports)
+    out += std::string(" export=") + kFormats[int(e.format)] + ":" + e.path;
+  for (std::size_t k = 0; k < o.identity.size(); ++k)
+    if (o.identity[k]) out += " identity" + std::to_string(k) + "=[" + *o.identity[k] + "]";
+  return out;
+}
+
+struct Accepted {
+  std::vector<std::string> arguments;
+  std::string options;
+};
+
+class AcceptedCommandLine : public ::testing::TestWithParam<Accepted> {};
+
+TEST_P(AcceptedCommandLine, ReadsAsExpected) {
+  const ParsedCommandLine parsed = parse(GetParam().arguments);
+  EXPECT_EQ(parsed.error, "");
+  EXPECT_EQ(described(parsed.options), GetParam().options);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AcceptedCommandLine,
+    ::testing::Values(
+        Accepted{{}, "dialogue seed=standard"}, Accepted{{"--"}, "dialogue seed=standard"},
+        Accepted{{"-h"}, "help seed=standard"}, Accepted{{"--help"}, "help seed=standard"},
+        // Help and version end the reading: what follows is not looked at.
+        Accepted{{"--help", "--bogus"}, "help seed=standard"},
+        Accepted{{"-hx"}, "help seed=standard"},
+        Accepted{{"--version", "x"}, "version seed=standard"},
+        Accepted{{"--vers"}, "version seed=standard"},
+        Accepted{{"--seed", "12345"}, "dialogue seed=given:12345"},
+        Accepted{{"--seed=0"}, "dialogue seed=given:0"},
+        Accepted{{"--seed=16777215"}, "dialogue seed=given:16777215"},
+        Accepted{{"--seed", "random"}, "dialogue seed=system"},
+        Accepted{{"--seed=1", "--seed=2"}, "dialogue seed=given:2"},
+        Accepted{{"--random"}, "random seed=standard"},
+        Accepted{{"--random", "--count", "10000", "--format=json", "--output", "npcs/", "--force"},
+                 "random seed=standard count=10000 format=json output=npcs/ force"},
+        Accepted{{"--rand", "--cou=3", "--form", "markdown"},
+                 "random seed=standard count=3 format=markdown"},
+        // A value that looks like an option is still the value.
+        Accepted{{"--random", "--name", "--seed"}, "random seed=standard identity0=[--seed]"},
+        // The identity options in question order, as the dialogue reads the replies: UTF-8 to
+        // code page 437, quotes kept for the reply's own conversion.
+        Accepted{{"--random", "--age=300", "--name", "Ana\xC3\xAFs", "--player", "\"Smith, J\"",
+                  "--chronicle=Paris", "--haven", "", "--concept", "  Monk  "},
+                 "random seed=standard identity0=[Ana\x8Bs] identity1=[\"Smith, J\"] "
+                 "identity2=[Paris] identity3=[] identity4=[  Monk  ] identity5=[300]"},
+        Accepted{{"--export", "json:a.json", "--export=sheet:C:\\x.txt", "--force"},
+                 "dialogue seed=standard force export=json:a.json export=sheet:C:\\x.txt"}));
+
+struct Refused {
+  std::vector<std::string> arguments;
+  std::string error;
+};
+
+class RefusedCommandLine : public ::testing::TestWithParam<Refused> {};
+
+TEST_P(RefusedCommandLine, NamesWhatIsWrong) {
+  EXPECT_EQ(parse(GetParam().arguments).error, GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RefusedCommandLine,
+    ::testing::Values(
+        Refused{{"--bogus"}, "unrecognized option '--bogus'"},
+        Refused{{"-x"}, "invalid option -- 'x'"}, Refused{{"x"}, "unexpected argument 'x'"},
+        Refused{{"-"}, "unexpected argument '-'"},
+        Refused{{"--", "--help"}, "unexpected argument '--help'"},
+        Refused{{"--c"},
+                "option '--c' is ambiguous; possibilities: '--count' '--chronicle' '--concept'"},
+        Refused{{"--help=yes"}, "option '--help' doesn't allow an argument"},
+        Refused{{"--seed"}, "option '--seed' requires an argument"},
+        Refused{{"--random", "--export"}, "option '--export' requires an argument"},
+        Refused{{"--seed", "16777216"},
+                "invalid seed '16777216' (a number from 0 to 16777215, or random)"},
+        Refused{{"--seed=-1"}, "invalid seed '-1' (a number from 0 to 16777215, or random)"},
+        Refused{{"--seed=+5"}, "invalid seed '+5' (a number from 0 to 16777215, or random)"},
+        Refused{{"--seed="}, "invalid seed '' (a number from 0 to 16777215, or random)"},
+        Refused{{"--seed=99999999999999999999"},
+                "invalid seed '99999999999999999999' (a number from 0 to 16777215, or random)"},
+        Refused{{"--random", "--count=0"}, "invalid count '0' (a number from 1 to 10000)"},
+        Refused{{"--random", "--count=10001"}, "invalid count '10001' (a number from 1 to 10000)"},
+        Refused{{"--random", "--count=2.5"}, "invalid count '2.5' (a number from 1 to 10000)"},
+        Refused{{"--random", "--format=pdf"},
+                "invalid format 'pdf' (sheet, text, markdown or json)"},
+        Refused{{"--random", "--output="}, "option '--output' needs a folder"},
+        Refused{{"--export=json"},
+                "invalid export 'json' (FORMAT:PATH, FORMAT sheet, text, markdown or json)"},
+        Refused{{"--export=pdf:a"},
+                "invalid export 'pdf:a' (FORMAT:PATH, FORMAT sheet, text, markdown or json)"},
+        Refused{{"--export=json:"},
+                "invalid export 'json:' (FORMAT:PATH, FORMAT sheet, text, markdown or json)"},
+        // A reply the identity question would refuse, so the batch would ask for ever.
+        Refused{{"--random", "--name", "Smith, John"},
+                "invalid --name 'Smith, John' (not a reply the question takes; a text with a comma "
+                "goes in double quotes)"},
+        Refused{{"--random", "--age", "\"300\" years"},
+                "invalid --age '\"300\" years' (not a reply the question takes; a text with a "
+                "comma goes in double quotes)"},
+        Refused{{"--random", "--haven", "a\nb"}, "invalid --haven 'a\nb' (a line break)"},
+        // Options of the batch without it, and the dialogue's export with it.
+        Refused{{"--count=2"}, "--count needs --random"},
+        Refused{{"--name=Ann"}, "--name needs --random"},
+        Refused{{"--format=json"}, "--format needs --random"},
+        Refused{{"--output=d"}, "--output needs --random"},
+        Refused{{"--random", "--export=json:a"},
+                "--export is for the dialogue (with --random, use --format and --output)"},
+        // The first fault is the one reported.
+        Refused{{"--bogus", "--help"}, "unrecognized option '--bogus'"}));
+
+}  // namespace
+}  // namespace nocturne::cli
