@@ -132,6 +132,49 @@ TEST(Terminal, LineEditorThroughRealKeys) {
   EXPECT_TRUE(t.showsRow(1, "Name: " + full.substr(0, 31))) << t.rows()[0];
 }
 
+// At "Hit any key to return to system": keys typed during the short pause are dropped, so
+// press until one is taken.
+void pressUntilEnded(const Tmux& t) {
+  for (int press = 0; press < 20 && !t.status(); ++press) {
+    t.keys("x");
+    for (int wait = 0; wait < 50 && !t.status(); ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+}
+
+// Keypad transmit mode while the program runs (tmux then sends the application forms of the
+// cursor and keypad keys), no mouse reports though another program left them on, and the key
+// forms of other terminals (sent as bytes): each edits as it should, and mouse reports and Alt
+// combinations change nothing.
+TEST(Terminal, KeyFormsOfEveryModeAndTerminal) {
+  Tmux t("", "printf '\\033[?1000h\\033[?1006h'");
+  ASSERT_TRUE(t.showsRow(3, shown(kName)));
+  const std::string flags = "'#{keypad_flag}#{keypad_cursor_flag}#{mouse_any_flag}'";
+  EXPECT_EQ(t.tmux("display-message -p -t t " + flags), "110\n");
+  t.text("ab cd");
+  t.keys("Home");
+  t.keys("-H 1b 5b 50");     // st's Delete
+  t.keys("-H 1b 5b 34 68");  // st's Insert
+  t.keys("X KP1 Left");      // the keypad's 1, Left in the cursor keys' application form
+  ASSERT_TRUE(t.showsRow(3, kName + "X1b cd"));
+  t.keys("-H 1b 5b 4a");                                         // st's Ctrl+End
+  t.keys("-H 1b 5b 4d 20 21 21 1b 5b 3c 30 3b 31 32 3b 35 4d");  // X10 and SGR mouse reports
+  t.keys("M-Enter M-BSpace M-a");
+  t.keys("Home End");
+  t.text("y");
+  EXPECT_TRUE(t.shows(screenOf({kHint, kHint2, kName + "Xy"}), after(kName + "Xy", 3)))
+      << ::testing::PrintToString(t.rows());
+  t.keys("Enter");
+  ASSERT_TRUE(t.showsRow(4, shown("Who is the player? ")));
+  t.keys("C-c");
+  ASSERT_TRUE(t.showsRow(5, "Hit any key to return to system"));
+  pressUntilEnded(t);
+  EXPECT_EQ(t.waitForExit(), 0);
+  EXPECT_EQ(t.tmux("display-message -p -t t " + flags), "000\n");
+  EXPECT_EQ(t.settingsAfter(), t.settingsBefore());
+}
+
 TEST(Terminal, BreakWhileTypingEndsWithStatusZeroAndTheTerminalAsFound) {
   Tmux t;
   ASSERT_TRUE(t.showsRow(3, shown(kName)));
@@ -139,13 +182,7 @@ TEST(Terminal, BreakWhileTypingEndsWithStatusZeroAndTheTerminalAsFound) {
   t.keys("C-c");
   ASSERT_TRUE(t.showsRow(3, kName + "abc*Break*")) << t.rows()[2];
   ASSERT_TRUE(t.showsRow(4, "Hit any key to return to system"));
-  // Keys typed during the short pause are dropped: press until one is taken.
-  for (int press = 0; press < 20 && !t.status(); ++press) {
-    t.keys("x");
-    for (int wait = 0; wait < 50 && !t.status(); ++wait) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-  }
+  pressUntilEnded(t);
   EXPECT_EQ(t.waitForExit(), 0);
   EXPECT_EQ(t.settingsAfter(), t.settingsBefore());
   EXPECT_EQ(t.cursor(), (Cursor{0, 4}));  // the row below the last output
