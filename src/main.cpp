@@ -12,6 +12,7 @@
 #include "console/program_exit.h"
 #include "console/stream_keyboard.h"
 #include "console/transcript.h"
+#include "terminal/line_keyboard.h"
 #include "terminal/terminal_display.h"
 #include "terminal/terminal_keyboard.h"
 #include "terminal/terminal_session.h"
@@ -41,6 +42,19 @@ int main(int argc, char** argv) {
   if (!keysFromTerminal && !screenOnTerminal) {
     StreamKeyboard keyboard(fileReader(STDIN_FILENO));
     TranscriptDisplay display([](std::string_view bytes) { writeAll(STDOUT_FILENO, bytes); });
+    return commandLine.finish(commandLine.playDialogue(keyboard, display, interactive));
+  }
+
+  // A terminal without cursor addressing (TERM=dumb): line by line, as redirected, in the
+  // terminal's own cooked mode; a reply the terminal has shown as it was typed is not written
+  // again.
+  if (!TerminalProfile::fromEnvironment().addressable()) {
+    std::optional<LineKeyboard> lines;
+    std::optional<StreamKeyboard> stream;
+    Keyboard& keyboard = keysFromTerminal ? static_cast<Keyboard&>(lines.emplace(STDIN_FILENO))
+                                          : stream.emplace(fileReader(STDIN_FILENO));
+    TranscriptDisplay display([](std::string_view bytes) { writeAll(STDOUT_FILENO, bytes); },
+                              interactive);
     return commandLine.finish(commandLine.playDialogue(keyboard, display, interactive));
   }
 

@@ -2,6 +2,7 @@
 // keys in tests, or a redirected input stream that delivers each reply as a whole line.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -41,6 +42,9 @@ struct Key {
   friend bool operator==(const Key&, const Key&) = default;
 };
 
+// Long enough that a key meant for the last question does not end the program unseen.
+inline constexpr std::chrono::milliseconds kTypeaheadPause{400};
+
 class Keyboard {
  public:
   virtual ~Keyboard() = default;
@@ -57,7 +61,8 @@ class Keyboard {
   // Once the input has ended: the errno of the read that failed, or 0 for a plain end.
   virtual int readError() const { return 0; }
 
-  // Before "Hit any key to return to system": a short pause, then drop keys typed ahead.
+  // Before "Hit any key to return to system": a short pause (kTypeaheadPause), then drop keys
+  // typed ahead.
   virtual void pauseAndDiscardTypeahead() {}
 
   // Called before every read that may wait for input, so that output held back is seen first.

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <utility>
 
 #include "console/cp437.h"
 
@@ -55,18 +56,25 @@ void TranscriptDisplay::written(std::uint8_t ch) {
 }
 
 void TranscriptDisplay::writtenRun(std::string_view text) {
+  echoedLineBreak_ = false;
   appendGlyphs(pending_, text);
 }
 
 void TranscriptDisplay::lineBreak() {
+  if (std::exchange(echoedLineBreak_, false)) return;
   pending_ += '\n';
 }
 
 void TranscriptDisplay::cleared() {
+  echoedLineBreak_ = false;
   pending_ += '\f';
 }
 
 void TranscriptDisplay::replyEntered(std::string_view shown) {
+  if (repliesEchoed_) {
+    echoedLineBreak_ = true;
+    return;
+  }
   for (std::size_t wrap; (wrap = shown.find('\n')) != std::string_view::npos;) {
     appendGlyphs(pending_, shown.substr(0, wrap));
     pending_ += '\n';

@@ -14,7 +14,10 @@ namespace nocturne {
 class TranscriptDisplay : public Display {
  public:
   using Sink = std::function<void(std::string_view)>;
-  explicit TranscriptDisplay(Sink sink) : sink_(std::move(sink)) {}
+  // repliesEchoed: the transcript goes to the terminal whose own echo has shown each reply and
+  // the Enter that ended it; neither is written again.
+  explicit TranscriptDisplay(Sink sink, bool repliesEchoed = false)
+      : sink_(std::move(sink)), repliesEchoed_(repliesEchoed) {}
 
   void written(std::uint8_t ch) override;
   void writtenRun(std::string_view text) override;
@@ -28,6 +31,8 @@ class TranscriptDisplay : public Display {
  private:
   Sink sink_;
   std::string pending_;
+  bool repliesEchoed_;
+  bool echoedLineBreak_ = false;  // the next line break is the one after an echoed reply
 };
 
 }  // namespace nocturne

@@ -8,13 +8,6 @@
 #include "console/fd_io.h"
 
 namespace nocturne {
-namespace {
-
-// Before "Hit any key to return to system", so that a key meant for the last question does
-// not end the program unseen.
-constexpr std::chrono::milliseconds kTypeaheadPause{400};
-
-}  // namespace
 
 TerminalKeyboard::TerminalKeyboard(int fd, TerminalSession& session, std::function<void()> redraw)
     : fd_(fd),

@@ -39,5 +39,23 @@ TEST(Transcript, PrintableBytesRoundTripThroughUnicode) {
         << b;
 }
 
+// On a terminal whose echo has shown each reply and its Enter, the transcript leaves out both;
+// everything else, the rejection's own line breaks included, is as usual.
+TEST(Transcript, EchoedRepliesAreNotWrittenAgain) {
+  for (const bool echoed : {false, true}) {
+    SCOPED_TRACE(echoed);
+    testing::ScriptedReplies replies{"x", "5", "Vlad"};
+    std::string out;
+    TranscriptDisplay display([&out](std::string_view bytes) { out += bytes; }, echoed);
+    Console console(replies, display, false);
+    EXPECT_EQ(console.askNumber("N"), 5);
+    EXPECT_EQ(console.askText(""), "Vlad");
+    console.printLine("done");
+    console.present();
+    EXPECT_EQ(out, echoed ? "N? \nRedo from start\nN? ? done\n"
+                          : "N? x\n\nRedo from start\nN? 5\n? Vlad\ndone\n");
+  }
+}
+
 }  // namespace
 }  // namespace nocturne
