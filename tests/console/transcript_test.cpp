@@ -51,7 +51,7 @@ TEST(Transcript, EchoedRepliesAreNotWrittenAgain) {
     EXPECT_EQ(console.askNumber("N"), 5);
     EXPECT_EQ(console.askText(""), "Vlad");
     console.printLine("done");
-    console.present();
+    display.flush();
     EXPECT_EQ(out, echoed ? "N? \nRedo from start\nN? ? done\n"
                           : "N? x\n\nRedo from start\nN? 5\n? Vlad\ndone\n");
   }
