@@ -166,7 +166,8 @@ TEST(NumberReplyRounding, MatchesStrtofOnShortDecimals) {
   for (int i = 0; i < 20000; ++i) {
     std::string text(1 + random() % 20, '0');
     for (char& c : text) c = static_cast<char>('0' + random() % 10);
-    text += "e" + std::to_string(static_cast<int>(random() % 110) - 70);
+    text += 'e';
+    text += std::to_string(static_cast<int>(random() % 110) - 70);
     expectAsStrtof(text);
   }
 }

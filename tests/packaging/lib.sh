@@ -3,10 +3,9 @@
 # and exits 0 when it passes, 77 when a tool it needs is missing (shown as skipped), and 1
 # with a message when it fails.
 set -eu
-build=$1
-source=$2
+build=$(cd "$1" && pwd)
+source=$(cd "$2" && pwd)
 version=$3
-here=$source/tests/packaging
 
 fail() {
   echo "FAIL: $*" >&2
