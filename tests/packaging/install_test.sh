@@ -39,3 +39,12 @@ if command -v iconv >/dev/null 2>&1; then
     fail "iconv -f CP437 does not show the name"
 fi
 printf "installed program ran and saved %s\n" "$sheet"
+
+# The installed example script makes its twenty characters.
+mkdir "$scratch/script"
+cd "$scratch/script"
+NOCTURNE=$program sh "$root/usr/share/doc/nocturne/examples/twenty-characters.sh" \
+  >script.log 2>&1 || { cat script.log >&2; fail "the example script failed"; }
+[ "$(ls npcs | wc -l)" -eq 20 ] && [ -s npcs/char20.txt ] ||
+  { ls npcs >&2; fail "the example script did not make char1.txt to char20.txt"; }
+echo "the example script made twenty characters"
