@@ -1,0 +1,194 @@
+// The program on a pseudo-terminal of the test's own, for what only exact bytes and exact
+// timing show: a key split in transit, the modes and cursor shapes sent, and a terminal without
+// cursor addressing.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/dialogue_keys.h"
+#include "support/pty.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nocturne::testing::Pty;
+using nocturne::testing::readFile;
+using nocturne::testing::sameSettings;
+using nocturne::testing::TempFolder;
+using nocturne::testing::Tmux;
+
+// "ab", then Left split after its Esc, then X: a Left makes "aX"; a lone Esc erases the reply
+// and "[D" is typed. The transcript goes to a file so that the reply can be read back exactly.
+TEST(OwnTerminal, CursorKeySplitInTransitWithinTheEscapeWait) {
+  const struct {
+    const char* escdelay;
+    std::chrono::milliseconds gap;
+    std::string reply;
+  } cases[] = {
+      {"ESCDELAY", 60ms, "aX"},        // unset: the default wait outlasts a 60 ms split
+      {"ESCDELAY=20", 150ms, "[DX"},   // a shorter wait
+      {"ESCDELAY=1000", 400ms, "aX"},  // a longer one
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.escdelay);
+    std::string transcript;
+    // A test machine that oversleeps the short gap by 30 ms and more proves nothing: again.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      TempFolder folder;
+      const auto file = folder.path / "transcript";
+      Pty term;
+      ASSERT_TRUE(term.ready());
+      ASSERT_TRUE(term.start({c.escdelay}, file.string()));
+      ASSERT_TRUE(Tmux::eventually([&] { return readFile(file).ends_with("name? "); }));
+      term.type("ab");
+      const auto start = std::chrono::steady_clock::now();
+      term.type("\x1B");
+      std::this_thread::sleep_for(c.gap);
+      term.type("[D");
+      const auto gap = std::chrono::steady_clock::now() - start;
+      term.type("X\r");
+      ASSERT_TRUE(Tmux::eventually([&] {
+        transcript = readFile(file);
+        return transcript.find("Who is the player?") != std::string::npos;
+      })) << transcript;
+      if (c.gap > 100ms || gap < c.gap + 30ms) break;
+    }
+    EXPECT_NE(transcript.find("name? " + c.reply + "\n"), std::string::npos) << transcript;
+  }
+}
+
+constexpr std::string_view kEnterModes =
+    "\x1B[?1h\x1B=\x1B[?1000;1002;1003;1006;1015l\x1B[?1036s\x1B[?1036h";
+constexpr std::string_view kLeaveModes = "\x1B[?1036r\x1B[?1l\x1B>";
+
+// Through a reply and the break, as the terminal sees it: the modes set before anything is
+// drawn and undone in the exit bytes; a cursor shape only when Insert was pressed, each
+// terminal's own; no colour at all under NO_COLOR; the settings as found.
+TEST(OwnTerminal, ModesCursorShapesAndColoursOnTheWire) {
+  const struct {
+    std::vector<std::string> environment;
+    std::string keys;
+    std::string shape, reset;  // empty: no shape sequence at all
+  } cases[] = {
+      {{"TERM=xterm-256color"}, "abc", "", ""},
+      {{"TERM=xterm-256color"}, "a\x1B[2~bc", "\x1B[6 q", "\x1B[0 q"},
+      {{"TERM=linux"}, "a\x1B[2~bc", "\x1B[?4c", "\x1B[?0c"},
+      {{"TERM=tmux-256color", "NO_COLOR=1"}, "a\x1B[2~bc", "\x1B[6 q", "\x1B[0 q"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.environment) + ::testing::PrintToString(c.keys));
+    Pty term;
+    ASSERT_TRUE(term.ready());
+    const termios before = term.settings();
+    ASSERT_TRUE(term.start(c.environment));
+    ASSERT_TRUE(term.readUntil("name? "));
+    term.type(c.keys);
+    ASSERT_TRUE(term.readUntil("c"));
+    term.type("\x03");
+    ASSERT_TRUE(term.readUntil("Hit any key to return to system"));
+    std::this_thread::sleep_for(600ms);  // keys in the pause before the wait are dropped
+    term.type("x");
+    EXPECT_EQ(term.waitForExit(), 0);
+    EXPECT_TRUE(sameSettings(term.settings(), before));
+
+    const std::string& out = term.output;
+    EXPECT_TRUE(out.starts_with(kEnterModes)) << ::testing::PrintToString(out.substr(0, 80));
+    const auto leave = out.rfind(kLeaveModes);
+    ASSERT_NE(leave, std::string::npos);
+    EXPECT_GT(leave, out.rfind("Hit any key"));
+    const bool shapes = out.find(" q") != std::string::npos ||
+                        out.find("\x1B[?0c") != std::string::npos ||
+                        out.find("\x1B[?4c") != std::string::npos;
+    if (c.shape.empty()) {
+      EXPECT_FALSE(shapes) << ::testing::PrintToString(out);
+    } else {
+      EXPECT_NE(out.find(c.shape), std::string::npos);
+      EXPECT_GT(out.rfind(c.reset), leave);  // in the exit bytes
+    }
+    // Under NO_COLOR the only SGR is the reset of every attribute.
+    const bool colours = c.environment.size() < 2;
+    bool onlyResets = true;
+    for (std::size_t at = out.find("\x1B["); at != std::string::npos;
+         at = out.find("\x1B[", at + 1)) {
+      const std::size_t end = out.find_first_not_of("0123456789;", at + 2);
+      if (end != std::string::npos && out[end] == 'm')
+        onlyResets = onlyResets && end == at + 3 && out[at + 2] == '0';
+    }
+    EXPECT_EQ(onlyResets, !colours);
+  }
+}
+
+// What the terminal shows, with the line feeds its output processing sends as CR LF back to LF.
+std::string shown(const std::string& output) {
+  std::string text;
+  for (std::size_t i = 0; i < output.size(); ++i) {
+    if (output.compare(i, 2, "\r\n") == 0) continue;
+    text += output[i];
+  }
+  return text;
+}
+
+// TERM=dumb: the transcript of redirected output, on the terminal, where the terminal's own
+// echo shows each reply (not written again); the terminal stays in its cooked mode throughout.
+TEST(OwnTerminal, DumbTerminalShowsTheTranscriptWithTheEchoedReplies) {
+  const std::vector<std::string> replies = {"Vlad", "", "", "x", "", "", "n"};
+  TempFolder folder;
+  std::string lines;
+  for (const auto& r : replies) lines += r + "\n";
+  const std::string transcript = nocturne::testing::runProgram(lines, folder.path).transcript;
+  // Up to the question asked again after the N.
+  const std::string expected = transcript.substr(0, transcript.rfind("name? ") + 6);
+
+  Pty term;
+  ASSERT_TRUE(term.ready());
+  const termios before = term.settings();
+  ASSERT_TRUE(term.start({"TERM=dumb"}));
+  std::size_t seen = 0;
+  auto nextQuestion = [&] {
+    return Tmux::eventually([&] {
+      term.drain(10ms);
+      return term.output.size() > seen && shown(term.output).ends_with("? ");
+    });
+  };
+  for (const auto& reply : replies) {
+    // Typed once the question is out, as a user does, so that the echo follows it.
+    ASSERT_TRUE(nextQuestion()) << shown(term.output);
+    EXPECT_TRUE(sameSettings(term.settings(), before));
+    seen = term.output.size();
+    term.type(reply + "\r");
+  }
+  ASSERT_TRUE(nextQuestion());
+  EXPECT_EQ(shown(term.output), expected);
+  term.type("\x04");  // the end of input
+  EXPECT_NE(term.waitForExit(), -1);
+  EXPECT_TRUE(sameSettings(term.settings(), before));
+}
+
+// A key wait takes one line, whatever it holds: "abc" turns one page, not three.
+TEST(OwnTerminal, DumbTerminalKeyWaitTakesALine) {
+  Pty term;
+  ASSERT_TRUE(term.ready());
+  ASSERT_TRUE(term.start({"TERM=dumb"}));
+  ASSERT_TRUE(term.readUntil("name? "));
+  term.type(nocturne::testing::keysToFirstKeyWait());
+  const std::string page = "PRESS ANY KEY TO CONTINUE";
+  auto pages = [&] {
+    term.drain(300ms);
+    std::size_t count = 0;
+    for (auto at = term.output.find(page); at != std::string::npos;
+         at = term.output.find(page, at + 1))
+      ++count;
+    return count;
+  };
+  ASSERT_TRUE(term.readUntil(page));
+  ASSERT_EQ(pages(), 1u);
+  term.type("abc\r");
+  ASSERT_TRUE(Tmux::eventually([&] { return pages() >= 2; }));
+  EXPECT_EQ(pages(), 2u);
+  EXPECT_EQ(term.output.find("Is this okay", term.output.find(page)), std::string::npos);
+}
+
+}  // namespace
