@@ -77,7 +77,7 @@ class TerminalDisplay : public Display {
   void setColour(int colour);
   bool gapWritable(int row, int from, int to, std::size_t& bytes) const;
   Cell& front(int row, int column) { return front_[(row - 1) * kColumns + (column - 1)]; }
-  void flush();
+  void flush() override;
 
   ByteSink& sink_;
   TerminalProfile profile_;
