@@ -246,8 +246,12 @@ class Parser {
     if (!convertTextReply(reply))
       return fail("invalid " + shown + " " + quoted(value) +
                   " (not a reply the question takes; a text with a comma goes in double quotes)");
-    for (std::size_t k = 0; k < kIdentity.size(); ++k)
-      if (kIdentity[k] == id) result_.options.identity[k] = std::move(reply);
+    for (std::size_t k = 0; k < kIdentity.size(); ++k) {
+      if (kIdentity[k] == id) {
+        result_.options.identity[k] = std::move(reply);
+        break;
+      }
+    }
   }
 
   // Options that only make sense with --random, and the one that only makes sense without.
