@@ -112,8 +112,10 @@ if(NOCTURNE_INSTALL_LAYOUT STREQUAL flat)
   set(CPACK_PACKAGE_FILE_NAME nocturne-${PROJECT_VERSION}-${nocturne_platform})
 else()
   # The Debian package. `lintian --pedantic --info` on it (tests/packaging/lintian_test.sh)
-  # reports no error and no warning. The info-level tags it still shows, and why they stay:
-  # (none at present; each one that appears is listed here with its reason)
+  # reports no tag at all, of any level, on the release build's package. Any info-level tag
+  # that is ever accepted is listed here with its reason. (AppStream's validator gives one
+  # info, cid-maybe-not-rdns: the ID's top-level domain is the reserved .example of the
+  # maintainer's address, which it does not know.)
   set(CPACK_GENERATOR DEB)
   # The summary becomes the synopsis line; this text follows it as the long description.
   set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
