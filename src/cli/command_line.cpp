@@ -54,17 +54,15 @@ bool seedFromSystem(const Options& options) {
          (options.seedKind == SeedKind::standard && options.action == Action::random);
 }
 
-// A state from the system's random source; nothing when it cannot be read.
+// A state from the system's random source; nothing when it cannot be read. getentropy is
+// POSIX and on Linux and macOS alike, where getrandom is Linux's own.
 std::optional<std::uint32_t> systemSeed() {
   std::uint32_t value = 0;
-  for (;;) {
-    const ssize_t got = ::getrandom(&value, sizeof value, 0);
-    if (got == static_cast<ssize_t>(sizeof value)) return value & (RandomSource::kStates - 1);
-    if (got < 0 && errno != EINTR) {
-      report(std::string("cannot read the system's random source: ") + std::strerror(errno));
-      return std::nullopt;
-    }
+  if (::getentropy(&value, sizeof value) != 0) {
+    report(std::string("cannot read the system's random source: ") + std::strerror(errno));
+    return std::nullopt;
   }
+  return value & (RandomSource::kStates - 1);
 }
 
 // Writes a file whole. Without replace, an existing file is left alone and reported (the
