@@ -59,10 +59,11 @@ const std::vector<std::string>& typicalReplies() {
 // display takes nothing; the sheet is saved into the benchmark's folder.
 void typicalRunReplies(benchmark::State& state) {
   Display nothing;
+  HereFileSystem files;
   for (auto _ : state) {
     testing::ScriptedReplies input;
     for (const std::string& reply : typicalReplies()) input.add(reply);
-    benchmark::DoNotOptimize(runProgram(input, nothing, false));
+    benchmark::DoNotOptimize(runProgram(input, nothing, false, files));
   }
 }
 BENCHMARK(typicalRunReplies)->Unit(benchmark::kMicrosecond);
@@ -71,10 +72,11 @@ BENCHMARK(typicalRunReplies)->Unit(benchmark::kMicrosecond);
 void typicalRunKeys(benchmark::State& state) {
   static const std::vector<ScriptKey> keys = typedKeys(typicalReplies());
   Display nothing;
+  HereFileSystem files;
   for (auto _ : state) {
     testing::ScriptedKeys input;
     for (const ScriptKey& key : keys) input.add(key.key);
-    benchmark::DoNotOptimize(runProgram(input, nothing, false));
+    benchmark::DoNotOptimize(runProgram(input, nothing, false, files));
   }
 }
 BENCHMARK(typicalRunKeys)->Unit(benchmark::kMicrosecond);

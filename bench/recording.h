@@ -16,6 +16,7 @@
 #include "console/display.h"
 #include "console/keyboard.h"
 #include "flow/creation_flow.h"
+#include "terminal/posix_file_system.h"
 
 namespace nocturne::bench {
 
@@ -69,6 +70,12 @@ inline std::string readWholeFile(const std::filesystem::path& path) {
   return bytes.str();
 }
 
+// Saves into the folder the run works in, whatever the user's desktop.
+class HereFileSystem : public PosixFileSystem {
+ public:
+  std::string defaultFolder() override { return {}; }
+};
+
 // Runs the program in a fresh temporary folder (where the save lands) and removes it after.
 template <typename Body>
 void inTemporaryFolder(Body&& body) {
@@ -95,8 +102,9 @@ inline Recording recordTypicalRun() {
   inTemporaryFolder([&recording](const std::filesystem::path& folder) {
     RecordingKeyboard keyboard(recording);
     RecordingDisplay display(recording);
-    if (runProgram(keyboard, display, false) != 0) throw std::runtime_error("run failed");
-    const std::string saved = readWholeFile(folder / "C:\\windows\\desktop\\char1.txt");
+    HereFileSystem files;
+    if (runProgram(keyboard, display, false, files) != 0) throw std::runtime_error("run failed");
+    const std::string saved = readWholeFile(folder / "char1.txt");
     const std::string expected =
         readWholeFile(std::string(NOCTURNE_FULL_RUNS) + "/typical.sheet.txt");
     if (saved != expected) throw std::runtime_error("the typed run saved another sheet");

@@ -26,6 +26,7 @@
 #include "console/stream_keyboard.h"
 #include "console/transcript.h"
 #include "flow/creation_flow.h"
+#include "terminal/posix_file_system.h"
 
 namespace {
 
@@ -145,7 +146,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckingDisplay display(kOperationsPerByte * (size + 1));
   if (::chdir(workFolder.c_str()) != 0) std::abort();
   inProgram = true;
-  const int status = nocturne::runProgram(keyboard, display, false);
+  // Saved in the work folder, never on the desktop.
+  struct HereFileSystem : nocturne::PosixFileSystem {
+    std::string defaultFolder() override { return {}; }
+  } files;
+  const int status = nocturne::runProgram(keyboard, display, false, files);
   inProgram = false;
   if (status != 0 && status != 1) std::abort();
   std::error_code ignored;

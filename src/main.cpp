@@ -13,6 +13,7 @@
 #include "console/stream_keyboard.h"
 #include "console/transcript.h"
 #include "terminal/line_keyboard.h"
+#include "terminal/posix_file_system.h"
 #include "terminal/terminal_display.h"
 #include "terminal/terminal_keyboard.h"
 #include "terminal/terminal_session.h"
@@ -38,11 +39,12 @@ int main(int argc, char** argv) {
   const bool keysFromTerminal = ::isatty(STDIN_FILENO);
   const bool screenOnTerminal = ::isatty(STDOUT_FILENO);
   const bool interactive = keysFromTerminal && screenOnTerminal;
+  PosixFileSystem files;
 
   if (!keysFromTerminal && !screenOnTerminal) {
     StreamKeyboard keyboard(fileReader(STDIN_FILENO));
     TranscriptDisplay display([](std::string_view bytes) { writeAll(STDOUT_FILENO, bytes); });
-    return commandLine.finish(commandLine.playDialogue(keyboard, display, interactive));
+    return commandLine.finish(commandLine.playDialogue(keyboard, display, interactive, files));
   }
 
   // A terminal without cursor addressing (TERM=dumb): line by line, as redirected, in the
@@ -55,7 +57,7 @@ int main(int argc, char** argv) {
                                           : stream.emplace(fileReader(STDIN_FILENO));
     TranscriptDisplay display([](std::string_view bytes) { writeAll(STDOUT_FILENO, bytes); },
                               interactive);
-    return commandLine.finish(commandLine.playDialogue(keyboard, display, interactive));
+    return commandLine.finish(commandLine.playDialogue(keyboard, display, interactive, files));
   }
 
   TerminalSession session(STDIN_FILENO, keysFromTerminal, STDOUT_FILENO, screenOnTerminal);
@@ -79,10 +81,10 @@ int main(int argc, char** argv) {
       terminalDisplay->repaint();
       terminalDisplay->refresh();
     });
-    status = commandLine.playDialogue(keyboard, *display, interactive);
+    status = commandLine.playDialogue(keyboard, *display, interactive, files);
   } else {
     StreamKeyboard keyboard(fileReader(STDIN_FILENO));
-    status = commandLine.playDialogue(keyboard, *display, interactive);
+    status = commandLine.playDialogue(keyboard, *display, interactive, files);
   }
   session.restore();
   return commandLine.finish(status);

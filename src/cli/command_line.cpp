@@ -204,8 +204,9 @@ std::optional<int> CommandLine::runWithoutDialogue() {
   return std::nullopt;
 }
 
-int CommandLine::playDialogue(Keyboard& keyboard, Display& display, bool interactive) {
-  DialogueOutcome outcome = runDialogue(keyboard, display, interactive, seed_);
+int CommandLine::playDialogue(Keyboard& keyboard, Display& display, bool interactive,
+                              SheetFileSystem& files) {
+  DialogueOutcome outcome = runDialogue(keyboard, display, interactive, seed_, files);
   finished_ = std::move(outcome.character);
   return outcome.status;
 }

@@ -10,6 +10,7 @@
 #include "console/display.h"
 #include "console/keyboard.h"
 #include "record/character.h"
+#include "sheet/sheet_file_system.h"
 
 namespace nocturne::cli {
 
@@ -22,7 +23,7 @@ class CommandLine {
   std::optional<int> runWithoutDialogue();
 
   // The dialogue from the chosen seed; its exit status.
-  int playDialogue(Keyboard& keyboard, Display& display, bool interactive);
+  int playDialogue(Keyboard& keyboard, Display& display, bool interactive, SheetFileSystem& files);
 
   // Once the terminal is given back: a random seed's line on standard error and the exports of
   // a finished dialogue. The exit status: the dialogue's, or 1 when an export failed.

@@ -35,22 +35,22 @@ void CreationFlow::create() {
   if (character_.clanNumber == kMalkavian) chooseDerangement(console_, random_, character_);
 }
 
-void CreationFlow::run() {
+void CreationFlow::run(SheetFileSystem& files) {
   create();
   showSheet(console_, character_);
-  saveSheet(console_, character_);
+  saveSheet(console_, character_, files);
 }
 
 }  // namespace nocturne
 
 namespace nocturne {
 
-int runProgram(Keyboard& keyboard, Display& display, bool interactive) {
-  return runDialogue(keyboard, display, interactive, RandomSource::kStartState).status;
+int runProgram(Keyboard& keyboard, Display& display, bool interactive, SheetFileSystem& files) {
+  return runDialogue(keyboard, display, interactive, RandomSource::kStartState, files).status;
 }
 
 DialogueOutcome runDialogue(Keyboard& keyboard, Display& display, bool interactive,
-                            std::uint32_t startState) {
+                            std::uint32_t startState, SheetFileSystem& files) {
   Console console(keyboard, display, interactive);
   keyboard.beforeWaiting([&display] { display.flush(); });
   RandomSource random(startState);
@@ -58,7 +58,7 @@ DialogueOutcome runDialogue(Keyboard& keyboard, Display& display, bool interacti
   DialogueOutcome outcome;
   bool ended = false;
   try {
-    flow.run();
+    flow.run(files);
     ended = true;
   } catch (const ProgramExit& exit) {
     outcome.status = exit.status;

@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "console/random_source.h"
 #include "record/character.h"
+#include "sheet/sheet_file_system.h"
 
 namespace nocturne {
 
@@ -17,8 +18,8 @@ class CreationFlow {
   CreationFlow(Console& console, RandomSource& random) : console_(console), random_(random) {}
   // The steps, the derangement default and the chooser for clan 11: the finished character.
   void create();
-  // create, then the sheet and the save offer.
-  void run();
+  // create, then the sheet and the save offer, saving through files.
+  void run(SheetFileSystem& files);
 
   const Character& character() const { return character_; }
 
@@ -33,8 +34,9 @@ class CreationFlow {
 namespace nocturne {
 
 // The program from start to exit over the given keyboard and display: runs the flow, shows
-// the last screen, and returns the exit status (0, or 1 after the fatal report).
-int runProgram(Keyboard& keyboard, Display& display, bool interactive);
+// the last screen, and returns the exit status (0, or 1 after the fatal report). The sheet is
+// saved through files.
+int runProgram(Keyboard& keyboard, Display& display, bool interactive, SheetFileSystem& files);
 
 struct DialogueOutcome {
   int status = 0;
@@ -45,6 +47,6 @@ struct DialogueOutcome {
 
 // The same with the generator starting from the given state.
 DialogueOutcome runDialogue(Keyboard& keyboard, Display& display, bool interactive,
-                            std::uint32_t startState);
+                            std::uint32_t startState, SheetFileSystem& files);
 
 }  // namespace nocturne

@@ -15,7 +15,6 @@ constexpr std::string_view kFolderQuestion =
     "Where do you want the file to be saved? (default is C:\\WINDOWS\\DESKTOP)";
 constexpr std::string_view kNameQuestion =
     "What do you want the file to be called? (default is CHAR1)";
-constexpr std::string_view kDefaultFolder = "C:\\windows\\desktop\\";
 constexpr std::string_view kDefaultName = "char1";
 constexpr std::string_view kExtension = ".txt";
 constexpr std::string_view kLineEnd = "\r\n";
@@ -67,17 +66,13 @@ void saveSheet(Console& console, const Character& character, SheetFileSystem& fi
   if (upperCase(console.askText(kSaveQuestion)) != "Y") return;
   std::string folder = console.askText(kFolderQuestion);
   std::string name = console.askText(kNameQuestion);
-  if (folder.empty()) folder = kDefaultFolder;
   if (name.empty()) name = kDefaultName;
-  // Handed to the file system as built; its names are UTF-8.
-  const std::string path = cp437::toUtf8(folder + name + std::string(kExtension));
+  // Handed to the file system as built; its names are UTF-8. An empty folder reply means the
+  // desktop, which the platform names (already in UTF-8), or else the current folder.
+  const std::string path = (folder.empty() ? files.defaultFolder() : cp437::toUtf8(folder)) +
+                           cp437::toUtf8(name + std::string(kExtension));
   for (const Phase& phase : kPhases)
     writePhase(console, files, path, phaseBytes(character, phase), phase.append);
-}
-
-void saveSheet(Console& console, const Character& character) {
-  PosixFileSystem files;
-  saveSheet(console, character, files);
 }
 
 }  // namespace nocturne

@@ -7,11 +7,8 @@
 namespace nocturne {
 
 // The save offer: on Y (or y) asks for a folder and a name and writes the sheet file through
-// the real file system. A failure ends the program through the fatal report, after closing the
+// the given file system. A failure ends the program through the fatal report, after closing the
 // file; what was written stays.
-void saveSheet(Console& console, const Character& character);
-
-// The same through a given file system.
 void saveSheet(Console& console, const Character& character, SheetFileSystem& files);
 
 }  // namespace nocturne

@@ -1,5 +1,6 @@
 // The four file operations that saving the sheet needs, behind a seam so that tests can make
-// each of them fail.
+// each of them fail, and the default folder. Each platform layer has its own implementation
+// (the POSIX one in terminal/, the Windows one in windows/).
 #pragma once
 
 #include <string>
@@ -24,15 +25,9 @@ class SheetFileSystem {
   virtual int write(Handle handle, std::string_view bytes) = 0;
   // Releases the handle whatever happens; 0, or the errno of a failure (data may be lost).
   virtual int close(Handle handle) = 0;
-};
-
-// The file system itself, through open, write and close.
-class PosixFileSystem : public SheetFileSystem {
- public:
-  Opened openForWriting(const std::string& path) override;
-  Opened openForAppending(const std::string& path) override;
-  int write(Handle handle, std::string_view bytes) override;
-  int close(Handle handle) override;
+  // The folder an empty folder reply stands for, ending in a separator, as a UTF-8 path (the
+  // user's desktop); empty for the current folder.
+  virtual std::string defaultFolder() { return {}; }
 };
 
 }  // namespace nocturne

@@ -16,7 +16,7 @@ using testing::readFile;
 using testing::runProgram;
 using testing::TempFolder;
 
-constexpr const char* kDefaultSavePath = "C:\\windows\\desktop\\char1.txt";
+constexpr const char* kDefaultSavePath = "char1.txt";
 
 std::filesystem::path fullRuns() {
   return std::filesystem::path(NOCTURNE_TEST_DATA) / "full_runs";

@@ -16,8 +16,8 @@ using testing::readFile;
 using testing::runProgram;
 using testing::TempFolder;
 
-// The save path built from the default folder and name, as one file name in the working folder.
-constexpr const char* kDefaultSavePath = "C:\\windows\\desktop\\char1.txt";
+// Where the default folder and name put the sheet when the home has no Desktop folder.
+constexpr const char* kDefaultSavePath = "char1.txt";
 
 class FullRun : public ::testing::TestWithParam<const char*> {};
 

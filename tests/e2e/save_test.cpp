@@ -31,7 +31,7 @@ TEST(SaveFromTheProgram, TheNameReplyIsAUtf8FileNameInTheWorkingFolder) {
   TempFolder folder;
   const auto run = runProgram(replies("", "n\xC3\xA4me"), folder.path);
   EXPECT_EQ(run.status, 0);
-  const std::string sheet = readFile(folder.path / "C:\\windows\\desktop\\n\xC3\xA4me.txt");
+  const std::string sheet = readFile(folder.path / "n\xC3\xA4me.txt");
   EXPECT_EQ(sheet.size(), 3280u);
   EXPECT_EQ(
       sheet.substr(sheet.size() - 82),
@@ -46,11 +46,25 @@ TEST(SaveFromTheProgram, ATabInAReplyIsBlanksAsTheTabKeyMakes) {
   const auto withBlanks = runProgram("Lu      cien" + replies("", ""), blanks.path);
   EXPECT_EQ(withTab.status, 0);
   EXPECT_EQ(withTab.transcript, withBlanks.transcript);
-  const std::string name = "C:\\windows\\desktop\\char1.txt";
+  const std::string name = "char1.txt";
   const std::string sheet = readFile(tab.path / name);
   EXPECT_EQ(sheet.size(), 3280u);
   EXPECT_EQ(sheet, readFile(blanks.path / name));
   EXPECT_NE(sheet.find("| Name: Lu      cien "), std::string::npos);
+}
+
+// An empty folder reply saves on the home's Desktop when it has one, else in the working folder
+// (the program's home is the test's folder).
+TEST(SaveFromTheProgram, TheDefaultFolderIsTheDesktopOfTheHomeIfItExists) {
+  for (const bool desktop : {true, false}) {
+    TempFolder folder;
+    if (desktop) fs::create_directory(folder.path / "Desktop");
+    const auto run = runProgram(replies("", ""), folder.path);
+    EXPECT_EQ(run.status, 0);
+    const fs::path saved = (desktop ? folder.path / "Desktop" : folder.path) / "char1.txt";
+    EXPECT_EQ(readFile(saved).size(), 3280u) << saved;
+    EXPECT_EQ(fs::exists(folder.path / "char1.txt"), !desktop);
+  }
 }
 
 TEST(SaveFromTheProgram, AFolderThatDoesNotExistEndsWithStatusOneAndNoFile) {
@@ -66,7 +80,7 @@ TEST(SaveFromTheProgram, AFolderThatDoesNotExistEndsWithStatusOneAndNoFile) {
 TEST(SaveFromTheProgram, AFullDiskEndsWithStatusOne) {
   if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
   TempFolder folder;
-  fs::create_symlink("/dev/full", folder.path / "C:\\windows\\desktop\\char1.txt");
+  fs::create_symlink("/dev/full", folder.path / "char1.txt");
   const auto run = runProgram(replies("", ""), folder.path);
   EXPECT_EQ(run.status, 1);
   const std::string report = "\nDisk full in module NOCTURNE at address 0002:01C6\n";

@@ -19,12 +19,13 @@ fi
 mkdir "$scratch/run"
 cd "$scratch/run"
 status=0
-"$program" <"$root/usr/share/doc/nocturne/examples/replies.txt" >transcript.txt 2>errors.txt || status=$?
+# A home without a Desktop folder: the default save folder is then the current one.
+HOME="$PWD" "$program" <"$root/usr/share/doc/nocturne/examples/replies.txt" >transcript.txt 2>errors.txt || status=$?
 [ "$status" -eq 0 ] || { tail -5 transcript.txt >&2; fail "exit status $status, expected 0"; }
 [ -s errors.txt ] && { cat errors.txt >&2; fail "the program wrote to standard error"; }
 grep -q 'Name: Anaïs  *$' transcript.txt || fail "the transcript lacks the identity review"
 
-sheet='C:\windows\desktop\char1.txt'
+sheet=char1.txt
 [ -f "$sheet" ] && [ "$(ls | wc -l)" -eq 3 ] ||
   { ls >&2; fail "expected only the file $sheet beside the transcript"; }
 cr=$(printf '\r')

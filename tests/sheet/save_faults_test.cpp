@@ -20,6 +20,7 @@
 #include "sheet/filled_character.h"
 #include "sheet/save_sheet.h"
 #include "sheet/sheet_file_system.h"
+#include "terminal/posix_file_system.h"
 #include "support/harness.h"
 
 namespace nocturne::testing {

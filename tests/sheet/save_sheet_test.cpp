@@ -19,13 +19,16 @@
 #include "sheet/filled_character.h"
 #include "sheet/sheet_file_system.h"
 #include "support/harness.h"
+#include "terminal/posix_file_system.h"
 
 namespace nocturne::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kDefaultPath = "C:\\windows\\desktop\\char1.txt";
+// The fake's desktop, already a UTF-8 name: the path takes it as it is.
+#define DESKTOP "Skrivebord \xC3\xB8/"
+constexpr const char* kDefaultPath = DESKTOP "char1.txt";
 
 std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -63,6 +66,7 @@ class FakeFileSystem : public SheetFileSystem {
   };
   std::optional<Failure> failure;
 
+  std::string defaultFolder() override { return DESKTOP; }
   Opened openForWriting(const std::string& path) override {
     if (int e = fails(Op::openForWriting)) return {-1, e};
     files[path].clear();
@@ -181,9 +185,9 @@ TEST(SaveSheet, BuildsThePathFromTheRepliesAsTyped) {
     const char* path;
   };
   for (const Case& c :
-       {Case{"C:\\temp", "bob", "C:\\tempbob.txt"},
-        Case{"", "bob.txt", "C:\\windows\\desktop\\bob.txt.txt"}, Case{"out/", "", "out/char1.txt"},
-        Case{"", "n\x84me", "C:\\windows\\desktop\\n\xC3\xA4me.txt"}}) {
+       {Case{"C:\\temp", "bob", "C:\\tempbob.txt"}, Case{"", "bob.txt", DESKTOP "bob.txt.txt"},
+        Case{"out/", "", "out/char1.txt"}, Case{"", "n\x84me", DESKTOP "n\xC3\xA4me.txt"},
+        Case{"\x84/", "", "\xC3\xA4/char1.txt"}}) {
     Harness<> h;
     FakeFileSystem files;
     save(h, filledCharacter(), {"Y", c.folder, c.name}, files);

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 extern char** environ;
@@ -44,9 +45,24 @@ inline std::string readFile(const std::filesystem::path& path) {
   return bytes.str();
 }
 
+// The test's environment with HOME set to home and no XDG folder settings, so that the default
+// save folder is decided by home alone.
+inline std::vector<std::string> environmentWithHome(const std::filesystem::path& home) {
+  std::vector<std::string> variables = {"HOME=" + home.string()};
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view variable = *entry;
+    if (variable.starts_with("HOME=") || variable.starts_with("XDG_DESKTOP_DIR=") ||
+        variable.starts_with("XDG_CONFIG_HOME="))
+      continue;
+    variables.emplace_back(variable);
+  }
+  return variables;
+}
+
 // Starts the program in the folder (where a save lands) with the given descriptors as its
 // standard input and output (and standard error, unless -1) and the given arguments; -1 when
-// it could not be started.
+// it could not be started. The folder is its home too: without a Desktop folder there, a save
+// to the default folder lands in the folder itself.
 inline pid_t startProgram(const std::filesystem::path& folder, int input, int output,
                           const std::vector<std::string>& arguments = {}, int errors = -1) {
   posix_spawn_file_actions_t actions;
@@ -59,9 +75,13 @@ inline pid_t startProgram(const std::filesystem::path& folder, int input, int ou
                                    "sh",      folder.c_str(), NOCTURNE_BINARY};
   for (const std::string& argument : arguments) argv.push_back(argument.c_str());
   argv.push_back(nullptr);
+  const std::vector<std::string> variables = environmentWithHome(folder);
+  std::vector<char*> envp;
+  for (const std::string& variable : variables) envp.push_back(const_cast<char*>(variable.c_str()));
+  envp.push_back(nullptr);
   pid_t pid = -1;
-  if (posix_spawn(&pid, "/bin/sh", &actions, nullptr, const_cast<char**>(argv.data()), environ) !=
-      0)
+  if (posix_spawn(&pid, "/bin/sh", &actions, nullptr, const_cast<char**>(argv.data()),
+                  envp.data()) != 0)
     pid = -1;
   posix_spawn_file_actions_destroy(&actions);
   return pid;

@@ -1,4 +1,4 @@
-#include "sheet/sheet_file_system.h"
+#include "terminal/posix_file_system.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "console/fd_io.h"
+#include "terminal/desktop_folder.h"
 
 namespace nocturne {
 namespace {
@@ -44,6 +45,10 @@ int PosixFileSystem::write(Handle handle, std::string_view bytes) {
 int PosixFileSystem::close(Handle handle) {
   // Never retried: the descriptor is released even when close reports a failure.
   return ::close(handle) == 0 ? 0 : errno;
+}
+
+std::string PosixFileSystem::defaultFolder() {
+  return desktopFolder();
 }
 
 }  // namespace nocturne
