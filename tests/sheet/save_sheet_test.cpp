@@ -1,8 +1,6 @@
 #include "sheet/save_sheet.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
 #include <cerrno>
@@ -19,7 +17,6 @@
 #include "sheet/filled_character.h"
 #include "sheet/sheet_file_system.h"
 #include "support/harness.h"
-#include "terminal/posix_file_system.h"
 
 namespace nocturne::testing {
 namespace {
@@ -121,25 +118,6 @@ std::string transcriptOf(Harness<>& h) {
   h.console.present();
   return h.transcript;
 }
-
-// A folder of its own for each test, removed afterwards.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "nocturne-sheet-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-  std::string reply() const { return path_.string() + "/"; }
-
- private:
-  fs::path path_;
-};
 
 TEST(SaveSheet, WritesTheGoldenSheetToTheDefaultPathInTwoPhases) {
   Harness<> h;
@@ -292,65 +270,6 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{Op::write, 2, EDQUOT, "Disk full in module NOCTURNE at address 0002:01C6", 18},
         FailureCase{Op::close, 2, ENOSPC, "Disk full in module NOCTURNE at address 0002:0224", 40}),
     failureName);
-
-TEST(SaveSheetFiles, WritesTheGoldenSheetAndReplacesAnOlderFileWhole) {
-  TempFolder folder;
-  const fs::path path = folder.path() / "lucien.txt";
-  std::ofstream(path, std::ios::binary) << std::string(5000, 'x');
-  Harness<> h;
-  PosixFileSystem files;
-  EXPECT_EQ(save(h, filledCharacter(), {"Y", folder.reply(), "lucien"}, files), std::nullopt);
-  EXPECT_EQ(readFile(path), goldenSheet());
-}
-
-// Removes the file between the two phases, as another program might.
-class RemovingBeforeAppend : public PosixFileSystem {
- public:
-  Opened openForAppending(const std::string& path) override {
-    fs::remove(path);
-    return PosixFileSystem::openForAppending(path);
-  }
-};
-
-TEST(SaveSheetFiles, AFileRemovedBetweenThePhasesIsCreatedAgainForTheRest) {
-  TempFolder folder;
-  Harness<> h;
-  RemovingBeforeAppend files;
-  EXPECT_EQ(save(h, filledCharacter(), {"Y", folder.reply(), ""}, files), std::nullopt);
-  EXPECT_EQ(readFile(folder.path() / "char1.txt"), goldenSheet().substr(18 * 82));
-}
-
-TEST(SaveSheetFiles, AFolderThatDoesNotExistCreatesNothing) {
-  TempFolder folder;
-  Harness<> h;
-  PosixFileSystem files;
-  EXPECT_EQ(save(h, filledCharacter(), {"Y", folder.reply() + "missing/", ""}, files), 1);
-  EXPECT_NE(transcriptOf(h).find("\nPath not found in module NOCTURNE at address 0002:0112\n"),
-            std::string::npos);
-  EXPECT_TRUE(fs::is_empty(folder.path()));
-}
-
-TEST(SaveSheetFiles, ANameThatIsAFolderIsAnAccessError) {
-  TempFolder folder;
-  fs::create_directory(folder.path() / "char1.txt");
-  Harness<> h;
-  PosixFileSystem files;
-  EXPECT_EQ(save(h, filledCharacter(), {"Y", folder.reply(), ""}, files), 1);
-  EXPECT_NE(
-      transcriptOf(h).find("\nPath/File access error in module NOCTURNE at address 0002:0112\n"),
-      std::string::npos);
-}
-
-TEST(SaveSheetFiles, AFullDiskIsReportedWhenWriting) {
-  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
-  TempFolder folder;
-  fs::create_symlink("/dev/full", folder.path() / "char1.txt");
-  Harness<> h;
-  PosixFileSystem files;
-  EXPECT_EQ(save(h, filledCharacter(), {"Y", folder.reply(), ""}, files), 1);
-  EXPECT_NE(transcriptOf(h).find("\nDisk full in module NOCTURNE at address 0002:01C6\n"),
-            std::string::npos);
-}
 
 }  // namespace
 }  // namespace nocturne::testing

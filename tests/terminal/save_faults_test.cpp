@@ -20,8 +20,8 @@
 #include "sheet/filled_character.h"
 #include "sheet/save_sheet.h"
 #include "sheet/sheet_file_system.h"
-#include "terminal/posix_file_system.h"
 #include "support/harness.h"
+#include "terminal/posix_file_system.h"
 
 namespace nocturne::testing {
 namespace {
