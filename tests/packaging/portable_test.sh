@@ -33,13 +33,14 @@ run_in() {
 }
 mkdir "$scratch/empty"
 (cd "$scratch/empty" && run_in env -i "$program")
-[ -f "$scratch/empty/C:\\windows\\desktop\\char1.txt" ] || fail "env -i: no sheet saved"
+# Without HOME there is no desktop: the sheet goes to the current folder.
+[ -f "$scratch/empty/char1.txt" ] || fail "env -i: no sheet saved"
 if [ "$(id -u)" -eq 0 ] && command -v chroot >/dev/null 2>&1; then
   jail=$scratch/jail
   mkdir "$jail"
   cp "$program" "$jail/nocturne"
   run_in chroot "$jail" /nocturne
-  [ "$(ls "$jail")" = "$(printf 'C:\\windows\\desktop\\char1.txt\nnocturne')" ] ||
+  [ "$(ls "$jail")" = "$(printf 'char1.txt\nnocturne')" ] ||
     { ls "$jail" >&2; fail "chroot: not just the sheet beside the program"; }
   echo "ran with env -i and in a chroot holding only the program"
 else
