@@ -36,6 +36,10 @@ const FormatName& formatEntry(SheetFormat format) {
 
 // ---- Reading the fields off the sheet layout ----
 
+// The identity fields in the order of their questions (the sheet has them in two columns).
+constexpr std::array<std::string_view, 6> kIdentityOrder = {"name",  "player",  "chronicle",
+                                                            "haven", "concept", "age"};
+
 const SheetPiece& field(FieldGroup group, std::string_view name) {
   for (const SheetPiece* piece : sheetFields())
     if (piece->group == group && piece->name == name) return *piece;
@@ -188,8 +192,8 @@ std::string json(const Character& c, std::uint32_t seed) {
     appendJsonString(object.key("format"), "nocturne-character");
     object.number("version", 1);
     object.key("seed") += std::to_string(seed);
-    for (const SheetPiece* piece : fieldsOf(FieldGroup::identity))
-      object.text(piece->name, identityValue(rawText(*piece, c)));
+    for (std::string_view name : kIdentityOrder)
+      object.text(name, identityValue(rawText(field(FieldGroup::identity, name), c)));
     object.text("sex", trimmed(rawText(field(FieldGroup::character, "sex"), c)));
     {
       JsonObject clan(object.key("clan"));
@@ -303,8 +307,9 @@ std::string markdown(const Character& c) {
   out += "# " + (name.empty() ? std::string("Character") : markdownText(name)) + "\n\n";
   markdownRow(out, {{}, {}});
   out += "|---|---|\n";
-  for (const SheetPiece* piece : fieldsOf(FieldGroup::identity))
-    markdownRow(out, {capitalized(piece->name), markdownText(identityValue(rawText(*piece, c)))});
+  for (std::string_view key : kIdentityOrder)
+    markdownRow(out, {capitalized(key),
+                      markdownText(identityValue(rawText(field(FieldGroup::identity, key), c)))});
   auto text = [&](std::string_view key) {
     return trimmed(rawText(field(FieldGroup::character, key), c));
   };
