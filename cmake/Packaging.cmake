@@ -82,6 +82,8 @@ ${nocturne_license}
   install(FILES ${nocturne_man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
   install(FILES ${nocturne_changelog} ${NOCTURNE_PACKAGE_FILES}/copyright
           DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES ${CMAKE_SOURCE_DIR}/doc/nocturne-character.schema.json
+          DESTINATION ${CMAKE_INSTALL_DOCDIR})
   install(FILES ${CMAKE_SOURCE_DIR}/doc/examples/replies.txt
                 ${CMAKE_SOURCE_DIR}/doc/examples/twenty-characters.sh
           DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
