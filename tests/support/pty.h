@@ -116,6 +116,23 @@ class Pty {
       return output.find(text) != std::string::npos;
     });
   }
+  // Fills the terminal's output buffer from the test's side until it takes no more.
+  std::size_t fillOutput() const {
+    const int fd = ::open(slavePath_.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
+    const std::string filler(512, ' ');
+    std::size_t total = 0;
+    for (ssize_t n; (n = ::write(fd, filler.data(), filler.size())) > 0;)
+      total += static_cast<std::size_t>(n);
+    ::close(fd);
+    return total;
+  }
+  // Reads exactly as much output as is waiting, up to size bytes.
+  std::string take(std::size_t size) {
+    std::string got(size, '\0');
+    const ssize_t n = ::read(master_, got.data(), size);
+    got.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return got;
+  }
   // Reads the output until the program ends: its exit status, 128 + a signal, or -1 when it
   // does not end in time.
   int waitForExit() {
