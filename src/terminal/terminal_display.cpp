@@ -1,5 +1,8 @@
 #include "terminal/terminal_display.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "console/cp437.h"
 #include "console/fd_io.h"
 #include "console/program_exit.h"
@@ -28,7 +31,38 @@ constexpr std::string_view kScrollRegion = "\x1B[1;24r";  // also homes the curs
 constexpr std::string_view kClear = "\x1B[H\x1B[2J";
 constexpr std::string_view kEraseLine = "\x1B[K";
 constexpr std::string_view kSmallWindowNotice =
-    "Please make this window at least 80 columns wide and 25 rows high.";
+    "Please make this window at least 80 columns wide and 24 rows high.";
+
+// The text in lines of at most width columns, broken between words (inside a word only when
+// it is longer than a line).
+std::vector<std::string> wrapped(std::string_view text, int width) {
+  const std::size_t w = static_cast<std::size_t>(std::max(width, 1));
+  std::vector<std::string> lines(1);
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    std::string_view word = text.substr(at, end - at);
+    at = end + 1;
+    for (;;) {
+      std::string& line = lines.back();
+      const std::size_t room = line.empty() ? w : w - std::min(w, line.size() + 1);
+      if (word.size() <= room) {
+        if (!line.empty()) line += ' ';
+        line += word;
+        break;
+      }
+      if (!line.empty()) {
+        lines.emplace_back();
+        continue;
+      }
+      line = word.substr(0, w);
+      word.remove_prefix(w);
+      lines.emplace_back();
+    }
+  }
+  if (lines.size() > 1 && lines.back().empty()) lines.pop_back();
+  return lines;
+}
 
 // All attributes off, then the screen's default colour on black.
 std::string defaultColours() {
@@ -84,6 +118,7 @@ void TerminalDisplay::resetAttributes() {
 
 void TerminalDisplay::startOver() {
   clearPending_ = false;
+  noticeRows_ = 0;
   if (!modesEntered_) out_ += kEnterModes;
   modesEntered_ = true;
   resetAttributes();
@@ -151,6 +186,7 @@ void TerminalDisplay::reenter() {
 }
 
 void TerminalDisplay::present(const Screen& screen) {
+  if (stopped_) return;
   if (beforePresent_) beforePresent_();
   last_ = screen;
   if (!frontValid_) startOver();
@@ -254,22 +290,29 @@ void TerminalDisplay::moveTo(int row, int column) {
   cursorColumn_ = column;
 }
 
-void TerminalDisplay::showSmallWindowNotice(int columns) {
+void TerminalDisplay::showSmallWindowNotice(int columns, int rows) {
   resetAttributes();
   out_ += "\x1B[r";
   out_ += kClear;
-  out_ += kSmallWindowNotice.substr(0, columns > 1 ? std::size_t(columns - 1) : 0);
+  const auto lines = wrapped(kSmallWindowNotice, columns);
+  noticeRows_ = std::max(1, std::min(static_cast<int>(lines.size()), rows));
+  for (int row = 1; row <= noticeRows_; ++row) {
+    if (row > 1) out_ += absolute(row, 1);
+    out_ += lines[row - 1];
+  }
   cursorRow_ = cursorColumn_ = 0;
   frontValid_ = false;
   flush();
+  if (exitSequenceChanged_) exitSequenceChanged_(exitSequence());
 }
 
 std::string TerminalDisplay::exitSequence() const {
   std::string s = modesEntered_ ? std::string(kLeaveModes) : std::string();
   s += "\x1B[0m\x1B[?25h";
   if (shapeShown_) s += defaultCursor_;
-  if (!everDrawn_) return s;  // nothing of ours on the terminal: leave the cursor alone
+  if (!everDrawn_ && noticeRows_ == 0) return s;  // nothing of ours there: the cursor stays
   s += "\x1B[r";
+  if (noticeRows_ > 0) return s + absolute(noticeRows_, 1) + "\r\n";
   int lastRow = last_.column() > 1 ? last_.row() : 0;
   for (int row = kRows; row > lastRow; --row) {
     bool empty = true;

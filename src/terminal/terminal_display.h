@@ -51,9 +51,11 @@ class TerminalDisplay : public Display {
   void reenter();
   // Draws the screen last presented again, with whatever changed on the terminal meanwhile.
   void refresh() { present(last_); }
-  // Replaces everything with a one-line notice that the window is too small; the screen is
-  // drawn whole again at the next present.
-  void showSmallWindowNotice(int columns);
+  // Replaces everything with the notice that the window is too small, in lines that fit its
+  // width; the screen is drawn whole again at the next present.
+  void showSmallWindowNotice(int columns, int rows);
+  // The terminal is given back as it stands: nothing is drawn any more.
+  void stopDrawing() { stopped_ = true; }
 
   // Called at the start of every present: the terminal session handles resizes and resumes.
   void onBeforePresent(std::function<void()> hook) { beforePresent_ = std::move(hook); }
@@ -64,7 +66,8 @@ class TerminalDisplay : public Display {
   }
   // The modes set for the run undone, attributes reset, the cursor visible (with its own shape
   // again if insert mode changed it) and, once the screen has been drawn, the scrolling region
-  // reset and the cursor at the start of the row below the last output.
+  // reset and the cursor at the start of the row below the last output (below the notice
+  // while that shows).
   std::string exitSequence() const;
 
  private:
@@ -90,7 +93,9 @@ class TerminalDisplay : public Display {
   bool frontValid_ = false;    // false: the terminal's content is unknown
   bool clearPending_ = false;  // the screen was cleared since the last present
   bool everDrawn_ = false;
-  int cursorRow_ = 0;  // where the terminal cursor stands; 0: unknown
+  bool stopped_ = false;
+  int noticeRows_ = 0;  // the rows of the notice on the terminal; 0: it does not show
+  int cursorRow_ = 0;   // where the terminal cursor stands; 0: unknown
   int cursorColumn_ = 0;
   int sgr_ = -1;  // the colour the terminal writes with; -1: unknown
   bool insert_ = false;

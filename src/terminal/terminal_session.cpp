@@ -261,22 +261,38 @@ int TerminalSession::eventFd() const {
   return saved.eventPipe[0];
 }
 
-bool TerminalSession::windowTooSmall(int& columns) const {
+bool TerminalSession::windowTooSmall(int& columns, int& rows) const {
   winsize size{};
   if (::ioctl(outputFd_, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
     return false;  // a terminal that does not tell its size is taken to be large enough
   }
   columns = size.ws_col;
-  return size.ws_col < kColumns || size.ws_row < kRows;
+  rows = size.ws_row;
+  // Row 25 is never printed on: 24 rows show everything.
+  return size.ws_col < kColumns || size.ws_row < kTextRows;
 }
 
-// A terminal that hangs up meanwhile tells a wait nothing (the keys it holds would wake a wait
-// for reading), so it is asked now and then whether it is still there.
+// Waits for a resize or a resume. Keys typed meanwhile answer nothing and are thrown away, but
+// Ctrl+C ends the program as the break key does. A terminal that hangs up meanwhile may tell
+// the wait nothing, so it is asked now and then whether it is still there.
 void TerminalSession::waitForEvent() {
+  const bool keys = raw_ && !restored_;
   for (;;) {
-    const int ready = io::waitReady({saved.eventPipe[0]}, kHangUpCheckMs);
+    const int ready = keys ? io::waitReady({saved.eventPipe[0], inputFd_}, kHangUpCheckMs)
+                           : io::waitReady({saved.eventPipe[0]}, kHangUpCheckMs);
     if (ready < 0) throw ProgramExit{1};
-    if (ready > 0) return;
+    if (ready & 2) {
+      char buffer[256];
+      const io::ReadResult read = io::readSome(inputFd_, buffer, sizeof buffer);
+      if (read.bytes == 0) throw ProgramExit{1};  // the terminal has gone
+      // No byte of any key's sequence, in any character set, is 0x03.
+      if (std::memchr(buffer, 0x03, read.bytes)) {
+        if (display_) display_->stopDrawing();
+        throw ProgramExit{0};
+      }
+    }
+    if (ready & 1) return;
+    if (ready != 0) continue;
     termios settings{};
     if (::tcgetattr(outputFd_, &settings) != 0 && errno != EINTR) throw ProgramExit{1};
   }
@@ -303,9 +319,9 @@ bool TerminalSession::handleEvents() {
       saved.givenBack = 0;
       if (display_) display_->reenter();
     }
-    int columns = 0;
-    if (!drawing_ || !display_ || !windowTooSmall(columns)) return true;
-    display_->showSmallWindowNotice(columns);
+    int columns = 0, rows = 0;
+    if (!drawing_ || !display_ || !windowTooSmall(columns, rows)) return true;
+    display_->showSmallWindowNotice(columns, rows);
     do {
       waitForEvent();
       drainEvents();

@@ -1,7 +1,8 @@
 // The terminal the program runs on, for the whole run: its settings are saved at the start and
 // given back on every way out (the normal end, a signal from outside, a crash). Key input runs in
 // raw mode; a stop from outside gives the terminal back while stopped and a resume takes it again;
-// a window smaller than 80x25 shows a notice until it is large enough.
+// a window smaller than 80x24 shows a notice until it is large enough (Ctrl+C ends the program
+// there).
 //
 // One session per process: the signal handlers work on data prepared here in advance.
 #pragma once
@@ -33,11 +34,13 @@ class TerminalSession {
   // Becomes readable when a resize or a resume waits to be handled.
   int eventFd() const;
   // Handles waiting resizes and resumes: raw mode again after a resume; while the window is
-  // smaller than 80x25, the notice and a wait. True when the screen must be drawn whole.
+  // smaller than 80x24, the notice and a wait, in which keys are thrown away and Ctrl+C ends
+  // the program (ProgramExit, status 0, as the break key). True when the screen must be drawn
+  // whole.
   bool handleEvents();
 
  private:
-  bool windowTooSmall(int& columns) const;
+  bool windowTooSmall(int& columns, int& rows) const;
   void waitForEvent();
 
   int inputFd_;

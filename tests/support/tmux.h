@@ -1,7 +1,10 @@
-// The program in a real terminal emulator: tmux runs it in a detached 80x25 session on a private
-// server; keys go in with send-keys and the screen comes back with capture-pane.
+// The program in a real terminal emulator: tmux runs it in a detached session (80x25 unless
+// told otherwise) on a private server; keys go in with send-keys and the screen comes back with
+// capture-pane.
 #pragma once
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -53,8 +56,10 @@ struct Cursor {
 // before and after the run and the exit status, then stays so that the screen can be read.
 class Tmux {
  public:
-  // redirections: for the program's command line; prelude: shell lines run before it.
-  explicit Tmux(const std::string& redirections = "", const std::string& prelude = "") {
+  // redirections: for the program's command line; prelude: shell lines run before it;
+  // columns, rows: the size of the window.
+  explicit Tmux(const std::string& redirections = "", const std::string& prelude = "",
+                int columns = 80, int rows = 25) {
     static std::atomic<int> counter{0};
     const std::string id = std::to_string(::getpid()) + "-" + std::to_string(counter++);
     dir_ = fs::temp_directory_path() / ("nocturne-term-" + id);
@@ -77,7 +82,8 @@ class Tmux {
                                    << "stty -g > after\n"
                                    << "echo $s > status.new && mv status.new status\n"
                                    << "exec sleep 600\n";
-    tmux("new-session -d -x 80 -y 25 -s t " + shellQuoted("sh " + (dir_ / "run.sh").string()));
+    tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " -s t " +
+         shellQuoted("sh " + (dir_ / "run.sh").string()));
   }
   ~Tmux() {
     tmux("kill-server");
@@ -154,11 +160,20 @@ class Tmux {
   }
   std::string settingsBefore() const { return readFile(dir_ / "before"); }
   std::string settingsAfter() const { return readFile(dir_ / "after"); }
-  // The settings of the pane's terminal now, read from outside.
-  std::string settingsNow() const {
+  std::string paneTty() const {
     std::string tty = tmux("display-message -p -t t '#{pane_tty}'");
     while (!tty.empty() && tty.back() == '\n') tty.pop_back();
-    return run("stty -g < " + shellQuoted(tty));
+    return tty;
+  }
+  // The settings of the pane's terminal now, read from outside.
+  std::string settingsNow() const { return run("stty -g < " + shellQuoted(paneTty())); }
+  // The bytes typed that the program has not read yet.
+  int inputWaiting() const {
+    const int fd = ::open(paneTty().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    int waiting = -1;
+    if (fd >= 0 && ::ioctl(fd, FIONREAD, &waiting) != 0) waiting = -1;
+    if (fd >= 0) ::close(fd);
+    return waiting;
   }
   // The stopped program goes on in the foreground (see the job control note above).
   void resume() const { std::ofstream(dir_ / "resume").flush(); }

@@ -199,7 +199,7 @@ TEST(TerminalDisplay, NoColourSendsNoColourSequences) {
   display.present(screen);
   display.repaint();
   display.present(screen);
-  display.showSmallWindowNotice(40);
+  display.showSmallWindowNotice(40, 20);
   const std::string bytes = sink.take();
   for (std::size_t at = bytes.find("\x1B["); at != std::string::npos;
        at = bytes.find("\x1B[", at + 1)) {

@@ -296,13 +296,13 @@ TEST(Terminal, SmallWindowShowsTheNoticeAndRepaintsExactly) {
   const Rows screen = t.rows(true);
   const Cursor cursor = t.cursor();
   t.tmux("resize-window -t t -x 60 -y 20");
-  const std::string notice = "Please make this window at least 80 columns wide and 25 rows high.";
-  EXPECT_TRUE(t.showsRow(1, notice.substr(0, 59))) << t.rows()[0];
-  t.text("d");  // waits until the window is large again
+  // The notice, wrapped inside the window's width.
+  EXPECT_TRUE(t.showsRow(1, "Please make this window at least 80 columns wide and 24 rows"));
+  EXPECT_EQ(t.rows()[1], "high.");
+  t.text("d");  // keys answer nothing while it shows
+  t.keys("Enter");
+  ASSERT_TRUE(Tmux::eventually([&] { return t.inputWaiting() == 0; }));
   t.tmux("resize-window -t t -x 80 -y 25");
-  EXPECT_TRUE(Tmux::eventually([&] { return t.rows(true) != screen; }));
-  EXPECT_TRUE(t.showsRow(3, kName + "abcd")) << t.rows()[2];
-  t.keys("BSpace");
   EXPECT_TRUE(Tmux::eventually([&] { return t.rows(true) == screen && t.cursor() == cursor; }))
       << ::testing::PrintToString(t.rows(true));
   // A larger window repaints the same screen in its top-left corner.
