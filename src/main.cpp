@@ -12,6 +12,7 @@
 #include "console/program_exit.h"
 #include "console/stream_keyboard.h"
 #include "console/transcript.h"
+#include "terminal/character_set.h"
 #include "terminal/line_keyboard.h"
 #include "terminal/posix_file_system.h"
 #include "terminal/terminal_display.h"
@@ -60,6 +61,8 @@ int main(int argc, char** argv) {
     return commandLine.finish(commandLine.playDialogue(keyboard, display, interactive, files));
   }
 
+  // The terminal's character set: what the screen is drawn in and typed characters come in.
+  const CharacterSet characterSet = CharacterSet::fromLocale();
   TerminalSession session(STDIN_FILENO, keysFromTerminal, STDOUT_FILENO, screenOnTerminal);
   FdSink sink(STDOUT_FILENO);
   std::optional<TerminalDisplay> terminalDisplay;
@@ -67,6 +70,7 @@ int main(int argc, char** argv) {
   Display* display;
   if (screenOnTerminal) {
     terminalDisplay.emplace(sink, TerminalProfile::fromEnvironment());
+    terminalDisplay->setCharacterSet(characterSet);
     session.attach(*terminalDisplay);
     display = &*terminalDisplay;
   } else {
@@ -76,11 +80,14 @@ int main(int argc, char** argv) {
 
   int status;
   if (keysFromTerminal) {
-    TerminalKeyboard keyboard(STDIN_FILENO, session, [&terminalDisplay] {
-      if (!terminalDisplay) return;
-      terminalDisplay->repaint();
-      terminalDisplay->refresh();
-    });
+    TerminalKeyboard keyboard(
+        STDIN_FILENO, session,
+        [&terminalDisplay] {
+          if (!terminalDisplay) return;
+          terminalDisplay->repaint();
+          terminalDisplay->refresh();
+        },
+        characterSet);
     status = commandLine.playDialogue(keyboard, *display, interactive, files);
   } else {
     StreamKeyboard keyboard(fileReader(STDIN_FILENO));

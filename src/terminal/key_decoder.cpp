@@ -10,6 +10,7 @@ namespace {
 
 constexpr std::uint8_t kEsc = 0x1B;
 constexpr std::size_t kMaxParameters = 32;  // longer sequences are junk; they still end at a final
+constexpr std::size_t kMaxString = 4096;    // of a terminal's string kept to give back as keys
 
 // The numbers of a parameter string such as "1;5"; an empty field is 0. Nothing when the string
 // holds anything but digits and separators (private sequences, intermediates): not a key.
@@ -130,23 +131,10 @@ void KeyDecoder::feed(std::uint8_t byte) {
     case State::ground:
       ground(byte);
       break;
-    case State::utf8: {
-      if ((byte & 0xC0) != 0x80) {  // the character was cut off: drop it, then take this byte
-        finish({KeyCode::other});
-        ground(byte);
-        break;
-      }
+    case State::character:
       held_ += static_cast<char>(byte);
-      const auto step = cp437::decodeUtf8(held_);
-      if (step.status == cp437::Utf8Status::incomplete) break;
-      if (step.status == cp437::Utf8Status::invalid) {
-        finish({KeyCode::other});
-        break;
-      }
-      const auto ch = cp437::fromUnicode(step.codePoint);
-      finish(ch ? Key{KeyCode::character, *ch} : Key{KeyCode::refused});
+      characterBytes();
       break;
-    }
     case State::escape:
       afterEscape(byte);
       break;
@@ -170,6 +158,10 @@ void KeyDecoder::feed(std::uint8_t byte) {
       held_ += static_cast<char>(byte);
       if (held_.size() == 3) finish({KeyCode::other});
       break;
+    case State::string:
+    case State::stringEscape:
+      stringByte(byte);
+      break;
   }
 }
 
@@ -177,9 +169,8 @@ void KeyDecoder::ground(std::uint8_t byte) {
   if (byte >= 0x20 && byte < 0x7F) return emit(KeyCode::character, byte);
   if (byte >= 0x80) {
     held_.assign(1, static_cast<char>(byte));
-    state_ = State::utf8;
-    if (cp437::decodeUtf8(held_).status == cp437::Utf8Status::invalid) finish({KeyCode::other});
-    return;
+    state_ = State::character;
+    return characterBytes();
   }
   switch (byte) {
     case kEsc:
@@ -202,10 +193,31 @@ void KeyDecoder::ground(std::uint8_t byte) {
   }
 }
 
+// Decodes the bytes held for a character once they are complete. A byte that cannot go on
+// with them cuts the character off: what came before is dropped and that byte counts alone.
+void KeyDecoder::characterBytes() {
+  const auto step = set_.decode(held_);
+  if (step.status == cp437::Utf8Status::incomplete) return;
+  if (step.status == cp437::Utf8Status::invalid) {
+    const auto last = static_cast<std::uint8_t>(held_.back());
+    const bool cutOff = held_.size() > 1;
+    finish({KeyCode::other});
+    if (cutOff) ground(last);
+    return;
+  }
+  // An 8-bit set's 0x80-0x9F are control characters, not keys to type.
+  if (step.codePoint >= 0x80 && step.codePoint < 0xA0) return finish({KeyCode::other});
+  const auto ch = cp437::fromUnicode(step.codePoint);
+  finish(ch ? Key{KeyCode::character, *ch} : Key{KeyCode::refused});
+}
+
 void KeyDecoder::afterEscape(std::uint8_t byte) {
   held_.clear();
   if (byte == '[') {
     state_ = State::csi;
+  } else if (byte == 'P' || byte == ']' || byte == '_') {  // DCS, OSC, APC
+    held_.assign(1, static_cast<char>(byte));
+    state_ = State::string;
   } else if (byte == 'O') {
     state_ = State::ss3;
   } else if (byte == kEsc) {
@@ -238,7 +250,7 @@ void KeyDecoder::sequenceByte(std::uint8_t byte) {
     if (held_.size() < kMaxParameters)
       held_ += static_cast<char>(byte);
     else
-      held_ = "?";  // too long to be a key
+      held_ = "!";  // too long to be a key (or a reply): junk
     return;
   } else if (byte >= 0x40 && byte <= 0x7E) {
     if (state_ == State::csi)
@@ -274,9 +286,32 @@ std::optional<Key> sharedFinal(std::uint8_t final, const std::vector<int>& p) {
       return std::nullopt;
   }
 }
+
+// Replies that a terminal sends to a query (this program's or another's) and that no key
+// sends: private parameters "=", ">" and "?" (device attributes "CSI ? ... c", mode reports),
+// device attributes and status reports, window reports, and cursor position reports
+// "CSI row ; column R", except the one form xterm's modified F3 shares with them,
+// "CSI 1 ; modifier R". (Mouse reports, "<" among them, are keys that do nothing.)
+bool isReply(const std::string& parameters, std::uint8_t final) {
+  if (!parameters.empty() && parameters[0] >= '=' && parameters[0] <= '?') return true;
+  const auto p = numbers(parameters);
+  if (!p) return false;
+  switch (final) {
+    case 'c':
+      return !parameters.empty();  // a bare "CSI c" is rxvt's Shift+Right
+    case 'n':
+    case 't':
+      return true;
+    case 'R':
+      return p->size() == 2 && !((*p)[0] == 1 && (*p)[1] >= 2 && (*p)[1] <= 16);
+    default:
+      return false;
+  }
+}
 }  // namespace
 
 void KeyDecoder::finishCsi(std::uint8_t final) {
+  if (isReply(held_, final)) return dropReply();
   if (held_.empty()) {
     switch (final) {
       case 'M':
@@ -322,10 +357,49 @@ void KeyDecoder::finishSs3(std::uint8_t final) {
   finish({KeyCode::other});
 }
 
+// A string from the terminal (a reply to another program's query, say) is consumed whole. Its
+// bytes are printable up to the terminator (ST, or BEL after OSC): any other byte, or a pause,
+// shows that Alt and a key were typed and then more keys, which count as typed.
+void KeyDecoder::stringByte(std::uint8_t byte) {
+  if (state_ == State::stringEscape) {
+    if (byte == '\\') return dropReply();
+    held_ += static_cast<char>(kEsc);
+    held_ += static_cast<char>(byte);
+    return notAString();
+  }
+  if (byte == 0x07) return dropReply();
+  if (byte == kEsc) {
+    state_ = State::stringEscape;
+    return;
+  }
+  if (byte < 0x20 || byte == 0x7F) {
+    held_ += static_cast<char>(byte);
+    return notAString();
+  }
+  if (held_.size() < kMaxString) held_ += static_cast<char>(byte);
+}
+
+void KeyDecoder::notAString() {
+  const std::string keys = held_.substr(1);
+  finish({KeyCode::alt, static_cast<std::uint8_t>(held_[0])});
+  feed(keys);
+}
+
+void KeyDecoder::dropReply() {
+  state_ = State::ground;
+  held_.clear();
+  altPrefix_ = false;
+}
+
 void KeyDecoder::timeout() {
   switch (state_) {
     case State::ground:
       return;
+    case State::string:
+    case State::stringEscape:
+      if (state_ == State::stringEscape) held_ += static_cast<char>(kEsc);
+      notAString();
+      return timeout();  // and whatever the replayed keys began is settled too
     case State::escape:
       emit(KeyCode::escape);
       break;
@@ -341,7 +415,7 @@ void KeyDecoder::timeout() {
       else
         emit(KeyCode::other);
       break;
-    case State::utf8:
+    case State::character:
     case State::linuxFunction:
     case State::mouse:
       emit(KeyCode::other);

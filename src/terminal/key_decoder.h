@@ -10,6 +10,7 @@
 #include <string>
 
 #include "console/keyboard.h"
+#include "terminal/character_set.h"
 
 namespace nocturne {
 
@@ -24,6 +25,9 @@ class KeyDecoder {
 
   explicit KeyDecoder(std::chrono::milliseconds escapeWait = kEscapeWait)
       : escapeWait_(escapeWait) {}
+  // Characters come in the terminal's character set (UTF-8 by default).
+  explicit KeyDecoder(CharacterSet set, std::chrono::milliseconds escapeWait = kEscapeWait)
+      : set_(std::move(set)), escapeWait_(escapeWait) {}
 
   void feed(std::uint8_t byte);
   void feed(std::string_view bytes) {
@@ -42,9 +46,24 @@ class KeyDecoder {
   void reset();
 
  private:
-  enum class State { ground, utf8, escape, doubleEscape, csi, ss3, linuxFunction, mouse };
+  enum class State {
+    ground,
+    character,  // the first bytes of a character of several
+    escape,
+    doubleEscape,
+    csi,
+    ss3,
+    linuxFunction,
+    string,        // a string from the terminal (DCS, OSC, APC), up to its terminator
+    stringEscape,  // an Esc inside such a string: ST if a backslash follows
+    mouse,
+  };
 
   void ground(std::uint8_t byte);
+  void characterBytes();
+  void stringByte(std::uint8_t byte);
+  void notAString();
+  void dropReply();
   void afterEscape(std::uint8_t byte);
   void sequenceByte(std::uint8_t byte);
   void emit(KeyCode code, std::uint8_t ch = 0);
@@ -52,9 +71,11 @@ class KeyDecoder {
   void finishSs3(std::uint8_t final);
   void finish(Key key);
 
+  CharacterSet set_;
   std::chrono::milliseconds escapeWait_;
   State state_ = State::ground;
-  // utf8: the bytes so far; csi/ss3: parameter and intermediate bytes; mouse: the report's bytes
+  // character: its bytes so far; csi/ss3: parameter and intermediate bytes; mouse: the report's
+  // bytes; string: its bytes, the introducer first
   std::string held_;
   bool altPrefix_ = false;  // the sequence followed an extra ESC (Alt held with the key)
   std::deque<Key> keys_;

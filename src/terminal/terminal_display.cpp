@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "console/cp437.h"
 #include "console/fd_io.h"
 #include "console/program_exit.h"
 
@@ -67,15 +66,6 @@ std::vector<std::string> wrapped(std::string_view text, int width) {
 // All attributes off, then the screen's default colour on black.
 std::string defaultColours() {
   return "\x1B[0;" + std::to_string(kForeground[kDefaultColour]) + ";40m";
-}
-
-void appendGlyph(std::string& out, std::uint8_t ch) {
-  cp437::appendUtf8(out, cp437::toUnicode(ch));
-}
-
-std::size_t glyphBytes(std::uint8_t ch) {
-  const char32_t c = cp437::toUnicode(ch);
-  return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
 }
 
 // "CSI n <final>", with n left out when it is 1.
@@ -144,7 +134,7 @@ void TerminalDisplay::clearIfCheaper(const Screen& screen) {
   for (int row = 1; row <= kRows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
       const Cell& cell = screen.at(row, column);
-      const std::size_t bytes = blank(cell) ? 1 : glyphBytes(cell.ch);
+      const std::size_t bytes = blank(cell) ? 1 : set_.glyph(cell.ch).size();
       if (!looksSame(front(row, column), cell)) overwrite += bytes;
       if (!blank(cell)) redraw += bytes;
     }
@@ -209,7 +199,7 @@ void TerminalDisplay::present(const Screen& screen) {
 void TerminalDisplay::writeCell(int row, int column, const Cell& cell) {
   moveTo(row, column);
   if (!blank(cell)) setColour(cell.colour);
-  appendGlyph(out_, cell.ch);
+  out_ += set_.glyph(cell.ch);
   front(row, column) = cell;
   // After column 80 the terminal waits to wrap, or stands in column 81 of a wider window:
   // either way the next move is an absolute one.
@@ -252,7 +242,7 @@ bool TerminalDisplay::gapWritable(int row, int from, int to, std::size_t& bytes)
   for (int column = from; column < to; ++column) {
     const Cell& cell = front_[(row - 1) * kColumns + (column - 1)];
     if (!blank(cell) && cell.colour != sgr_ && profile_.colours) return false;
-    bytes += glyphBytes(cell.ch);
+    bytes += set_.glyph(cell.ch).size();
   }
   return true;
 }
@@ -269,7 +259,7 @@ void TerminalDisplay::moveTo(int row, int column) {
       std::size_t bytes;
       if (gapWritable(row, cursorColumn_, column, bytes) && bytes < best.size()) {
         best.clear();
-        for (int c = cursorColumn_; c < column; ++c) appendGlyph(best, front(row, c).ch);
+        for (int c = cursorColumn_; c < column; ++c) best += set_.glyph(front(row, c).ch);
       }
     } else {
       consider(relative(cursorColumn_ - column, 'D'));

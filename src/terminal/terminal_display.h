@@ -11,6 +11,7 @@
 
 #include "console/display.h"
 #include "console/screen.h"
+#include "terminal/character_set.h"
 #include "terminal/terminal_profile.h"
 
 namespace nocturne {
@@ -38,6 +39,9 @@ class FdSink : public ByteSink {
 class TerminalDisplay : public Display {
  public:
   explicit TerminalDisplay(ByteSink& sink, TerminalProfile profile = {});
+
+  // The terminal's character set, which every cell is drawn in (UTF-8 until set).
+  void setCharacterSet(CharacterSet set) { set_ = std::move(set); }
 
   void cleared() override;
   void scrolled() override;
@@ -84,6 +88,7 @@ class TerminalDisplay : public Display {
 
   ByteSink& sink_;
   TerminalProfile profile_;
+  CharacterSet set_;
   std::string_view insertCursor_;  // empty: the terminal has no cursor shapes
   std::string_view defaultCursor_;
   bool modesEntered_ = false;  // the terminal is in the modes set for the run

@@ -9,11 +9,12 @@
 
 namespace nocturne {
 
-TerminalKeyboard::TerminalKeyboard(int fd, TerminalSession& session, std::function<void()> redraw)
+TerminalKeyboard::TerminalKeyboard(int fd, TerminalSession& session, std::function<void()> redraw,
+                                   CharacterSet set)
     : fd_(fd),
       session_(session),
       redraw_(std::move(redraw)),
-      decoder_(escapeWaitFrom(std::getenv("ESCDELAY"))) {}
+      decoder_(std::move(set), escapeWaitFrom(std::getenv("ESCDELAY"))) {}
 
 Key TerminalKeyboard::readKey() {
   for (;;) {

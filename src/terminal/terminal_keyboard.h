@@ -15,8 +15,9 @@ namespace nocturne {
 class TerminalKeyboard : public Keyboard {
  public:
   // redraw: draws the whole screen again after a resize or a resume (nothing when the output
-  // is not the terminal).
-  TerminalKeyboard(int fd, TerminalSession& session, std::function<void()> redraw);
+  // is not the terminal). set: the terminal's character set, which typed characters come in.
+  TerminalKeyboard(int fd, TerminalSession& session, std::function<void()> redraw,
+                   CharacterSet set = {});
 
   // endOfInput once the terminal has hung up or reads fail; from then on every time.
   Key readKey() override;

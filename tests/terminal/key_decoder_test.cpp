@@ -11,8 +11,9 @@ namespace {
 using K = KeyCode;
 
 // Feeds the bytes, settles what is left as the reader does after its wait, and collects keys.
-std::vector<Key> decode(std::string_view bytes, bool thenTimeout = true) {
-  KeyDecoder decoder;
+std::vector<Key> decode(std::string_view bytes, bool thenTimeout = true,
+                        const CharacterSet& set = {}) {
+  KeyDecoder decoder(set);
   decoder.feed(bytes);
   if (thenTimeout) decoder.timeout();
   std::vector<Key> keys;
@@ -121,8 +122,6 @@ TEST(KeyDecoder, SequencesOfTheCommonTerminals) {
       // Unknown sequences are consumed whole.
       {"\x1B[5~", {{K::other}}},  // Page Up
       {"\x1B[200~", {{K::other}}},
-      {"\x1B[?1;2c", {{K::other}}},
-      {"\x1B[<0;12;5M", {{K::other}}},
       {"\x1B[Z", {{K::other}}},
       {"\x1B[E", {{K::other}}},
       {"\x1BOz", {{K::other}}},
@@ -154,6 +153,83 @@ TEST(KeyDecoder, SequencesOfTheCommonTerminals) {
   for (const auto& c : cases) {
     EXPECT_EQ(decode(c.bytes), c.keys) << ::testing::PrintToString(c.bytes);
   }
+}
+
+// What the terminal sends on its own (replies to queries, this program's or another's) is no
+// key: it is consumed whole and neither turns a page nor edits a reply.
+TEST(KeyDecoder, TerminalRepliesAreNoKeys) {
+  const std::vector<Case> cases = {
+      {"\x1B[?1;2c", {}},  // device attributes
+      {"\x1B[?62;22c", {}},
+      {"\x1B[>41;330;0c", {}},                   // secondary device attributes
+      {"\x1B[12;40R", {}},                       // a cursor position report
+      {"\x1B[0n", {}},                           // a status report
+      {"\x1B[8;24;80t", {}},                     // the window size
+      {"\x1B[?1036;1$y", {}},                    // a mode report
+      {"\x1BP1$r0m\x1B\\", {}},                  // DCS, up to ST
+      {"\x1B]11;rgb:0000/0000/0000\x07", {}},    // OSC, up to BEL
+      {"\x1B]10;rgb:ffff/ffff/ffff\x1B\\", {}},  // OSC, up to ST
+      {"\x1B_Gi=1;OK\x1B\\", {}},                // APC
+      {"\x1B[?1;2c\x1B]11;rgb:0/0/0\x07"
+       "a",
+       {{K::character, 'a'}}},
+      {"\x1B\x1B[?1;2c", {}},
+      // The forms that keys share with them stay keys.
+      {"\x1B[1;2R", {{K::function}}},  // xterm's Shift+F3
+      {"\x1B[R", {{K::function}}},
+      {"\x1B[c", {{K::other}}},  // rxvt's Shift+Right
+      // Alt with P, ] or _ begins the same way, but the keys after it are typed: a byte no
+      // string holds, or a pause, gives them back.
+      {"\x1BP", {{K::alt, 'P'}}},
+      {"\x1B]ab", {{K::alt, ']'}, {K::character, 'a'}, {K::character, 'b'}}},
+      {"\x1B_a\r", {{K::alt, '_'}, {K::character, 'a'}, {K::enter}}},
+      {"\x1BPa\x1B[D", {{K::alt, 'P'}, {K::character, 'a'}, {K::left}}},
+      {"\x1BPa\x1B", {{K::alt, 'P'}, {K::character, 'a'}, {K::escape}}},
+      {"\x1BP\x03", {{K::alt, 'P'}, {K::breakKey}}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(decode(c.bytes), c.keys) << ::testing::PrintToString(c.bytes);
+  }
+  // A reply cut into pieces is still one reply.
+  KeyDecoder decoder;
+  for (char c : std::string_view("\x1B]11;rgb:0000/0000/0000\x1B\\")) {
+    decoder.feed(static_cast<std::uint8_t>(c));
+    EXPECT_FALSE(decoder.take());
+  }
+  EXPECT_FALSE(decoder.pending());
+}
+
+// In a terminal of another character set characters are decoded from that set.
+TEST(KeyDecoder, CharactersOfTheTerminalsSet) {
+  const CharacterSet latin1("ISO-8859-1");
+  const CharacterSet eucJp("EUC-JP");
+  ASSERT_FALSE(latin1.isUtf8());
+  ASSERT_FALSE(eucJp.isUtf8());
+  const std::vector<std::pair<const CharacterSet*, Case>> cases = {
+      {&latin1, {"\xE9", {{K::character, 0x82}}}},  // é
+      {&latin1, {"a\xFC\xE0", {{K::character, 'a'}, {K::character, 0x81}, {K::character, 0x85}}}},
+      {&latin1, {"\xA3", {{K::character, 0x9C}}}},            // £
+      {&latin1, {"\xC3", {{K::refused}}}},                    // Ã is not in the code page
+      {&latin1, {"\xC3\xA9", {{K::refused}, {K::refused}}}},  // Ã©, not a UTF-8 é
+      {&latin1, {"\x85", {{K::other}}}},                      // a C1 control is no character
+      {&eucJp, {"\xA4\xA2", {{K::refused}}}},                 // a Japanese character
+      {&eucJp,
+       {"\xA4"
+        "a",
+        {{K::other}, {K::character, 'a'}}}},
+  };
+  for (const auto& [set, c] : cases) {
+    EXPECT_EQ(decode(c.bytes, true, *set), c.keys)
+        << set->name() << " " << ::testing::PrintToString(c.bytes);
+  }
+  // A character of one byte is taken at once; one of two waits for its second byte.
+  KeyDecoder decoder(latin1);
+  decoder.feed(0xE9);
+  EXPECT_FALSE(decoder.pending());
+  KeyDecoder twoBytes(eucJp);
+  twoBytes.feed(0xA4);
+  EXPECT_TRUE(twoBytes.pending());
+  EXPECT_FALSE(twoBytes.take());
 }
 
 TEST(KeyDecoder, SplitSequencesWaitForTheirRest) {

@@ -1,0 +1,132 @@
+#include "terminal/character_set.h"
+
+#include <iconv.h>
+#include <langinfo.h>
+
+#include <cerrno>
+#include <clocale>
+
+namespace nocturne {
+namespace {
+
+// Code page 437's box drawing, 0xB3 to 0xDA, as the saved sheet draws it: a vertical line or a
+// tee on the side '|', a horizontal line, a tee up or down and a cross '-', and the corners
+// '/' and '\' as they meet (top left '/', top right '\', bottom left '\', bottom right '/').
+constexpr std::string_view kBoxAscii =
+    "||||\\\\||\\//"  // B3-BD: │ ┤ ╡ ╢ ╖ ╕ ╣ ║ ╗ ╝ ╜
+    "/\\"             // BE-BF: ╛ ┐
+    "\\--|--||\\/"    // C0-C9: └ ┴ ┬ ├ ─ ┼ ╞ ╟ ╚ ╔
+    "--|---"          // CA-CF: ╩ ╦ ╠ ═ ╬ ╧
+    "---\\\\//--/"    // D0-D9: ╨ ╤ ╥ ╙ ╘ ╒ ╓ ╫ ╪ ┘
+    "/";              // DA: ┌
+static_assert(kBoxAscii.size() == 0xDA - 0xB3 + 1);
+
+iconv_t handle(const std::shared_ptr<void>& p) {
+  return static_cast<iconv_t>(p.get());
+}
+
+std::shared_ptr<void> openIconv(const char* to, const char* from) {
+  const iconv_t cd = ::iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return nullptr;
+  return std::shared_ptr<void>(cd, [](void* p) { ::iconv_close(static_cast<iconv_t>(p)); });
+}
+
+// "UTF-8", "utf8", "UTF8" alike.
+bool namesUtf8(std::string_view name) {
+  std::string folded;
+  for (char c : name) {
+    if (c == '-' || c == '_') continue;
+    folded += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  return folded == "utf8";
+}
+
+// The character converted with iconv, shift state reset included; empty when the set lacks it.
+std::string convert(iconv_t cd, std::string_view utf8) {
+  char out[16];
+  char* in = const_cast<char*>(utf8.data());
+  std::size_t inLeft = utf8.size();
+  char* to = out;
+  std::size_t outLeft = sizeof out;
+  ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  if (::iconv(cd, &in, &inLeft, &to, &outLeft) == static_cast<std::size_t>(-1) || inLeft != 0)
+    return {};
+  if (::iconv(cd, nullptr, nullptr, &to, &outLeft) == static_cast<std::size_t>(-1)) return {};
+  return std::string(out, static_cast<std::size_t>(to - out));
+}
+
+// Bytes a terminal shows as one character: no control byte (which a stateful set's shifts
+// would bring), and no lone byte 0x80-0x9F, a control in every 8-bit set of the ISO kind.
+bool drawable(std::string_view bytes) {
+  if (bytes.empty()) return false;
+  for (char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F) return false;
+  }
+  const auto first = static_cast<unsigned char>(bytes[0]);
+  return !(bytes.size() == 1 && first >= 0x80 && first <= 0x9F);
+}
+
+}  // namespace
+
+char asciiBorder(std::uint8_t ch) {
+  return ch >= 0xB3 && ch <= 0xDA ? kBoxAscii[ch - 0xB3] : 0;
+}
+
+CharacterSet::CharacterSet() {
+  for (int ch = 0; ch < 256; ++ch) {
+    cp437::appendUtf8(glyphs_[ch], cp437::toUnicode(static_cast<std::uint8_t>(ch)));
+  }
+}
+
+CharacterSet::CharacterSet(const std::string& name) : CharacterSet() {
+  if (namesUtf8(name)) return;
+  const auto toSet = openIconv(name.c_str(), "UTF-8");
+  auto fromSet = openIconv("UTF-32LE", name.c_str());
+  if (!toSet || !fromSet) return;
+  utf8_ = false;
+  name_ = name;
+  fromSet_ = std::move(fromSet);
+  for (int ch = 0; ch < 256; ++ch) {
+    std::string bytes = convert(handle(toSet), glyphs_[ch]);
+    if (!drawable(bytes)) {
+      const char border = asciiBorder(static_cast<std::uint8_t>(ch));
+      bytes.assign(1, border ? border : '?');
+    }
+    glyphs_[ch] = std::move(bytes);
+  }
+}
+
+CharacterSet CharacterSet::fromLocale() {
+  const char* chosen = std::setlocale(LC_CTYPE, "");
+  std::string codeset;
+  // C and POSIX name no terminal character set: the output stays UTF-8.
+  if (chosen && std::string_view(chosen) != "C" && std::string_view(chosen) != "POSIX")
+    codeset = ::nl_langinfo(CODESET);
+  std::setlocale(LC_CTYPE, "C");
+  return codeset.empty() ? CharacterSet() : CharacterSet(codeset);
+}
+
+cp437::Utf8Step CharacterSet::decode(std::string_view bytes) const {
+  if (utf8_) return cp437::decodeUtf8(bytes);
+  if (bytes.empty()) return {cp437::Utf8Status::incomplete, 0, 0};
+  const iconv_t cd = handle(fromSet_);
+  unsigned char out[4];
+  char* in = const_cast<char*>(bytes.data());
+  std::size_t inLeft = bytes.size();
+  char* to = reinterpret_cast<char*>(out);
+  std::size_t outLeft = sizeof out;
+  ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  // Room for one character only: E2BIG once it is converted and more bytes follow.
+  const std::size_t result = ::iconv(cd, &in, &inLeft, &to, &outLeft);
+  const int error = errno;
+  if (outLeft == 0) {
+    const char32_t c = out[0] | (out[1] << 8) | (out[2] << 16) | (char32_t(out[3]) << 24);
+    return {cp437::Utf8Status::ok, c, bytes.size() - inLeft};
+  }
+  if (result == static_cast<std::size_t>(-1) && error == EINVAL)
+    return {cp437::Utf8Status::incomplete, 0, 0};
+  return {cp437::Utf8Status::invalid, 0, 1};
+}
+
+}  // namespace nocturne

@@ -1,0 +1,54 @@
+// The terminal's character set, as the locale names it, and the two conversions between it and
+// the console's code page 437: the bytes each cell is drawn with, and the character that the
+// bytes of a key stand for. UTF-8 is done here; every other set goes through iconv(3).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "console/cp437.h"
+
+namespace nocturne {
+
+class CharacterSet {
+ public:
+  // UTF-8, also for a locale that says nothing about the terminal (C, POSIX).
+  CharacterSet();
+  // The set iconv knows by this name (as nl_langinfo(CODESET) gives it); UTF-8 when iconv does
+  // not know it.
+  explicit CharacterSet(const std::string& name);
+
+  // The set of the locale the environment chooses for LC_CTYPE. The program's own locale is
+  // left as "C", so nothing else changes its behaviour with the environment.
+  static CharacterSet fromLocale();
+
+  bool isUtf8() const { return utf8_; }
+  // The name it was made from ("UTF-8" for UTF-8).
+  const std::string& name() const { return name_; }
+
+  // The bytes that draw a code page 437 character: its Unicode character in this set; where the
+  // set lacks it, the saved sheet's ASCII border character for box drawing and "?" for anything
+  // else. Never a control byte, and in a set of one byte per character never a byte 0x80-0x9F,
+  // which a terminal would take for a control.
+  std::string_view glyph(std::uint8_t ch) const { return glyphs_[ch]; }
+
+  // The character at the start of bytes typed on the terminal: ok with the Unicode character
+  // and its length; incomplete while more bytes may complete it; invalid (length 1) when no
+  // character of the set starts so.
+  cp437::Utf8Step decode(std::string_view bytes) const;
+
+ private:
+  bool utf8_ = true;
+  std::string name_ = "UTF-8";
+  std::array<std::string, 256> glyphs_;
+  std::shared_ptr<void> fromSet_;  // iconv from this set to UTF-32LE; shared by copies
+};
+
+// The ASCII character the saved sheet draws a code page 437 box-drawing character with, by the
+// lines that leave it ('|', '-', '/', '\'); 0 for any other character.
+char asciiBorder(std::uint8_t ch);
+
+}  // namespace nocturne

@@ -1,0 +1,140 @@
+#include "terminal/character_set.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "console/cp437.h"
+#include "sheet/sheet_layout.h"
+
+namespace nocturne {
+namespace {
+
+std::string glyphs(const CharacterSet& set, std::string_view cp437Text) {
+  std::string out;
+  for (char c : cp437Text) out += set.glyph(static_cast<std::uint8_t>(c));
+  return out;
+}
+
+TEST(CharacterSet, Utf8DrawsTheUnicodeCharacters) {
+  for (const CharacterSet& set :
+       {CharacterSet(), CharacterSet("UTF-8"), CharacterSet("utf8"), CharacterSet("no such set")}) {
+    EXPECT_TRUE(set.isUtf8());
+    for (int ch = 0; ch < 256; ++ch) {
+      const std::string one(1, static_cast<char>(ch));
+      EXPECT_EQ(set.glyph(static_cast<std::uint8_t>(ch)), cp437::toUtf8(one)) << ch;
+    }
+  }
+}
+
+TEST(CharacterSet, Latin1DrawsWhatItHasAndAsciiForTheRest) {
+  const CharacterSet latin1("ISO-8859-1");
+  ASSERT_FALSE(latin1.isUtf8());
+  const std::vector<std::pair<std::uint8_t, std::string>> cases = {
+      {'A', "A"},     {0x00, " "},  {0x82, "\xE9"},  // é
+      {0x9C, "\xA3"},                                // £
+      {0xFF, "\xA0"},                                // no-break space
+      {0xE1, "\xDF"},                                // ß
+      {0x15, "\xA7"},                                // §, a glyph of a control byte
+      {0xC9, "/"},    {0xBB, "\\"}, {0xCD, "-"},    {0xBA, "|"},
+      {0xCE, "-"},    {0xDA, "/"},  {0xC4, "-"},    {0xB3, "|"},  // single lines too
+      {0xB0, "?"},    {0x01, "?"},  {0xE0, "?"},    {0x9F, "?"},  // ░ ☺ α ƒ
+  };
+  for (const auto& [ch, bytes] : cases) {
+    EXPECT_EQ(latin1.glyph(ch), bytes) << int(ch);
+  }
+}
+
+// In no set is a glyph a control byte, nor, where it is one byte, a byte 0x80-0x9F: an 8-bit
+// terminal takes those for controls (0x9B starts a sequence, 0x90 a string).
+TEST(CharacterSet, NoGlyphIsAControl) {
+  for (const char* name : {"ISO-8859-1", "ISO-8859-15", "KOI8-R", "CP1252", "EUC-JP"}) {
+    const CharacterSet set(name);
+    ASSERT_FALSE(set.isUtf8()) << name;
+    for (int ch = 0; ch < 256; ++ch) {
+      const std::string_view glyph = set.glyph(static_cast<std::uint8_t>(ch));
+      ASSERT_FALSE(glyph.empty());
+      for (char c : glyph) {
+        const auto b = static_cast<unsigned char>(c);
+        EXPECT_FALSE(b < 0x20 || b == 0x7F) << name << " " << ch;
+        EXPECT_FALSE(glyph.size() == 1 && b >= 0x80 && b <= 0x9F) << name << " " << ch;
+      }
+    }
+  }
+  // CP1252 has ƒ, at 0x83: drawn "?" all the same. KOI8-R has box drawing of its own.
+  EXPECT_EQ(CharacterSet("CP1252").glyph(0x9F), "?");
+  EXPECT_EQ(CharacterSet("CP1252").glyph(0x84), "\xE4");  // ä
+  EXPECT_EQ(CharacterSet("KOI8-R").glyph(0xCD), "\xA0");  // ═
+}
+
+// The sheet's border characters fall back to exactly what the saved sheet draws them with.
+TEST(CharacterSet, BordersFallBackToTheSavedSheetsCharacters) {
+  const std::string borders = "╔╗╚╝═║╠╣╦╩╬";
+  const std::string screen = styled(borders, SheetStyle::screen);
+  const std::string file = styled(borders, SheetStyle::file);
+  ASSERT_EQ(screen.size(), 11u);
+  EXPECT_EQ(glyphs(CharacterSet("ISO-8859-1"), screen), file);
+  for (std::size_t i = 0; i < screen.size(); ++i) {
+    EXPECT_EQ(asciiBorder(static_cast<std::uint8_t>(screen[i])), file[i]) << i;
+  }
+  EXPECT_EQ(asciiBorder('A'), 0);
+  EXPECT_EQ(asciiBorder(0xDB), 0);  // █ is no border
+}
+
+TEST(CharacterSet, DecodesTheBytesOfOneCharacter) {
+  using S = cp437::Utf8Status;
+  struct Case {
+    const char* set;
+    std::string bytes;
+    S status;
+    char32_t codePoint;
+    std::size_t length;
+  };
+  const std::vector<Case> cases = {
+      {"UTF-8", "\xC3\xA9", S::ok, U'é', 2},
+      {"UTF-8", "\xC3", S::incomplete, 0, 0},
+      {"UTF-8", "\xFF", S::invalid, 0, 1},
+      {"ISO-8859-1", "\xE9", S::ok, U'é', 1},
+      {"ISO-8859-1", "\xE9\xE8", S::ok, U'é', 1},
+      {"ISO-8859-15", "\xA4", S::ok, U'€', 1},
+      {"EUC-JP", "\xA4\xA2", S::ok, U'あ', 2},
+      {"EUC-JP", "\xA4", S::incomplete, 0, 0},
+      {"EUC-JP",
+       "\xA4"
+       "a",
+       S::invalid, 0, 1},
+  };
+  for (const auto& c : cases) {
+    const auto step = CharacterSet(c.set).decode(c.bytes);
+    EXPECT_EQ(step.status, c.status) << c.set << " " << ::testing::PrintToString(c.bytes);
+    if (c.status == S::incomplete) continue;
+    EXPECT_EQ(step.length, c.length) << c.set << " " << ::testing::PrintToString(c.bytes);
+    if (c.status == S::ok) {
+      EXPECT_EQ(step.codePoint, c.codePoint) << c.set;
+    }
+  }
+}
+
+// The locale chosen by the environment names the set; C and POSIX keep UTF-8. The program's own
+// locale stays "C" afterwards.
+TEST(CharacterSet, FromTheLocale) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"C", "UTF-8"}, {"POSIX", "UTF-8"}, {"C.UTF-8", "UTF-8"}, {"fr_FR.ISO-8859-1", "ISO-8859-1"}};
+  for (const auto& [locale, set] : cases) {
+    if (!std::setlocale(LC_CTYPE, locale.c_str())) {
+      std::printf("locale %s is not installed: not tried\n", locale.c_str());
+      continue;
+    }
+    std::setlocale(LC_CTYPE, "C");
+    ::setenv("LC_ALL", locale.c_str(), 1);
+    EXPECT_EQ(CharacterSet::fromLocale().name(), set) << locale;
+    EXPECT_STREQ(std::setlocale(LC_CTYPE, nullptr), "C");
+  }
+  ::unsetenv("LC_ALL");
+}
+
+}  // namespace
+}  // namespace nocturne
