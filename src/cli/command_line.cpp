@@ -106,7 +106,8 @@ bool mayWrite(const std::vector<std::filesystem::path>& paths, bool force) {
   return true;
 }
 
-// Collects what goes to standard output and writes it in large pieces.
+// Collects what goes to standard output and writes it in large pieces. A failed write is
+// reported once, except a closed pipe: whoever read the output wanted no more of it.
 class Output {
  public:
   bool add(std::string_view bytes) {
@@ -114,14 +115,20 @@ class Output {
     return buffer_.size() < kChunk || flush();
   }
   bool flush() {
-    const bool ok = writeAll(STDOUT_FILENO, buffer_);
+    if (failed_) return false;
+    const int error = io::writeAll(STDOUT_FILENO, buffer_);
     buffer_.clear();
-    return ok;
+    if (error == 0) return true;
+    failed_ = true;
+    if (error != EPIPE)
+      report(std::string("cannot write to standard output: ") + std::strerror(error));
+    return false;
   }
 
  private:
   static constexpr std::size_t kChunk = 1 << 16;
   std::string buffer_;
+  bool failed_ = false;
 };
 
 // The files of --output, once it is sure that none is replaced without --force and the folder

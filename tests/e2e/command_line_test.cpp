@@ -215,3 +215,34 @@ TEST(DialogueExport, OnlyAfterARunThatEnded) {
 
 }  // namespace
 }  // namespace nocturne
+
+namespace nocturne {
+namespace {
+
+// Standard output that takes nothing: a full disk is reported, a closed pipe is not.
+TEST(RandomOutput, AFailedWriteToStandardOutputIsStatusOne) {
+  TempFolder folder;
+  const int in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  const auto errorsPath = folder.path / "errors";
+  const int errors = ::open(errorsPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(full, 0);
+  EXPECT_EQ(testing::waitForProgram(
+                testing::startProgram(folder.path, in, full, {"--random", "--seed=3"}, errors)),
+            1);
+  EXPECT_EQ(readFile(errorsPath),
+            "nocturne: cannot write to standard output: No space left on device\n");
+
+  int pipe[2];
+  ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
+  ::close(pipe[0]);
+  ::ftruncate(errors, 0);
+  EXPECT_EQ(testing::waitForProgram(testing::startProgram(
+                folder.path, in, pipe[1], {"--random", "--seed=3", "--count=100"}, errors)),
+            1);
+  EXPECT_EQ(readFile(errorsPath), "");
+  for (int fd : {in, full, errors, pipe[1]}) ::close(fd);
+}
+
+}  // namespace
+}  // namespace nocturne
