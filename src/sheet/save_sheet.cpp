@@ -17,7 +17,6 @@ constexpr std::string_view kNameQuestion =
     "What do you want the file to be called? (default is CHAR1)";
 constexpr std::string_view kDefaultName = "char1";
 constexpr std::string_view kExtension = ".txt";
-constexpr std::string_view kLineEnd = "\r\n";
 
 // The file is written in two phases: the layout's first part to a new or emptied file, then
 // the rest appended after reopening it.
@@ -34,16 +33,6 @@ constexpr FailSite kOpenForWritingSite{0x0002, 0x0112};
 constexpr FailSite kOpenForAppendingSite{0x0002, 0x0168};
 constexpr FailSite kWriteSite{0x0002, 0x01C6};
 constexpr FailSite kCloseSite{0x0002, 0x0224};
-
-std::string phaseBytes(const Character& character, const Phase& phase) {
-  const std::vector<const SheetLine*>& lines = fileLines();
-  std::string bytes;
-  for (std::size_t n = phase.firstLine; n < phase.endLine; ++n) {
-    bytes += lineText(*lines[n], character, SheetStyle::file);
-    bytes += kLineEnd;
-  }
-  return bytes;
-}
 
 void writePhase(Console& console, SheetFileSystem& files, const std::string& path,
                 const std::string& bytes, bool append) {
@@ -72,7 +61,8 @@ void saveSheet(Console& console, const Character& character, SheetFileSystem& fi
   const std::string path = (folder.empty() ? files.defaultFolder() : cp437::toUtf8(folder)) +
                            cp437::toUtf8(name + std::string(kExtension));
   for (const Phase& phase : kPhases)
-    writePhase(console, files, path, phaseBytes(character, phase), phase.append);
+    writePhase(console, files, path, fileBytes(character, phase.firstLine, phase.endLine),
+               phase.append);
 }
 
 }  // namespace nocturne

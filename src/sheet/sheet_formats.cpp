@@ -113,16 +113,13 @@ std::string numberString(float value) {
   return std::string(buffer, result.ptr);
 }
 
-// ---- sheet and text ----
+// ---- text ----
 
-std::string sheetFile(const Character& character, std::string_view lineEnd, bool inUtf8) {
-  std::string out;
-  for (const SheetLine* line : fileLines()) {
-    const std::string text = lineText(*line, character, SheetStyle::file);
-    out += inUtf8 ? utf8(text) : text;
-    out += lineEnd;
-  }
-  return out;
+// What iconv makes of the saved file read as code page 437, without its CRs.
+std::string textFile(const Character& character) {
+  std::string text = utf8(fileBytes(character));
+  std::erase(text, '\r');
+  return text;
 }
 
 // ---- JSON ----
@@ -365,9 +362,9 @@ std::string_view sheetFormatSeparator(SheetFormat format) {
 std::string formatCharacter(const Character& character, SheetFormat format, std::uint32_t seed) {
   switch (format) {
     case SheetFormat::sheet:
-      return sheetFile(character, "\r\n", false);
+      return fileBytes(character);
     case SheetFormat::text:
-      return sheetFile(character, "\n", true);
+      return textFile(character);
     case SheetFormat::markdown:
       return markdown(character);
     case SheetFormat::json:

@@ -347,4 +347,14 @@ std::string lineText(const SheetLine& line, const Character& character, SheetSty
   return out;
 }
 
+std::string fileBytes(const Character& character, std::size_t first, std::size_t end) {
+  const std::vector<const SheetLine*>& lines = fileLines();
+  std::string bytes;
+  for (std::size_t n = first; n < end; ++n) {
+    bytes += lineText(*lines[n], character, SheetStyle::file);
+    bytes += "\r\n";
+  }
+  return bytes;
+}
+
 }  // namespace nocturne

@@ -83,4 +83,8 @@ inline bool extraBlankAfter(const SheetPiece& piece, float value) {
 // A whole line as one text in the given style, numbers in the console's number format.
 std::string lineText(const SheetLine& line, const Character& character, SheetStyle style);
 
+// The saved file's bytes for its lines first to end - 1 (from 0), each ended by CR LF.
+std::string fileBytes(const Character& character, std::size_t first = 0,
+                      std::size_t end = kFileLineCount);
+
 }  // namespace nocturne
