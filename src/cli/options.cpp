@@ -288,8 +288,8 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
 
 std::string_view usageText() {
   return R"(Usage: nocturne [OPTION]...
-Make a character for a medieval vampire role-playing game: by default through the
-dialogue, or with --random as whole random characters with no questions asked.
+Make a character for a medieval vampire role-playing game through the dialogue
+or, with --random, as whole random characters without a question asked.
 
   -h, --help              show this help and exit
       --version           show the name and version and exit
@@ -297,8 +297,8 @@ dialogue, or with --random as whole random characters with no questions asked.
                             instead of 327680, or from the system's random
                             source; a random state is shown on standard error
                             at the end as "seed: N", to make it again
-      --export FORMAT:PATH  after the dialogue, also write the character to PATH
-                            (may be given more than once)
+      --export FORMAT:PATH  after the dialogue, also write the character
+                            to PATH (may be given more than once)
       --force             let --export and --output replace existing files
 
 With --random (every question answered with Enter, every review with Y):
@@ -310,8 +310,9 @@ With --random (every question answered with Enter, every review with Y):
       --concept TEXT, --age TEXT
                           the replies to the identity questions
       --format FORMAT     text (the default), sheet, markdown or json
-      --output DIR        write char1, char2... in DIR (made if missing) instead
-                            of standard output; an existing file is an error
+      --output DIR        write char1, char2... in DIR (made if missing)
+                            instead of standard output; an existing file
+                            is an error
 
 FORMAT: sheet (the saved file: code page 437, CR LF), text (the same in UTF-8),
 markdown, or json (one object per line; see nocturne(6)).
