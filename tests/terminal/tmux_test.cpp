@@ -368,6 +368,11 @@ TEST(Terminal, CtrlZStopsAndFgRepaintsExactly) {
   EXPECT_TRUE(t.showsRow(3, kName + "abdc")) << t.rows()[2];
   t.keys("Enter");
   EXPECT_TRUE(t.showsRow(4, shown("Who is the player? ")));
+  t.keys("C-c");
+  ASSERT_TRUE(t.showsRow(5, "Hit any key to return to system"));
+  pressUntilEnded(t);
+  EXPECT_EQ(t.waitForExit(), 0);
+  EXPECT_EQ(t.settingsAfter(), t.settingsBefore());
 }
 
 // Without job control the kernel drops the stop (the process group is orphaned): the program
