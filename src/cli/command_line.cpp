@@ -54,13 +54,25 @@ bool seedFromSystem(const Options& options) {
          (options.seedKind == SeedKind::standard && options.action == Action::random);
 }
 
-// A state from the system's random source; nothing when it cannot be read. getentropy is
-// POSIX and on Linux and macOS alike, where getrandom is Linux's own.
+// A state from the system's random source (getentropy, which is getrandom on Linux); on a
+// kernel older than getrandom, /dev/urandom. Nothing, reported, when neither can be read.
 std::optional<std::uint32_t> systemSeed() {
   std::uint32_t value = 0;
   if (::getentropy(&value, sizeof value) != 0) {
-    report(std::string("cannot read the system's random source: ") + std::strerror(errno));
-    return std::nullopt;
+    auto* bytes = reinterpret_cast<char*>(&value);
+    std::size_t got = 0;
+    const int fd = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);
+    while (fd >= 0 && got < sizeof value) {
+      const io::ReadResult read = io::readSome(fd, bytes + got, sizeof value - got);
+      if (read.bytes == 0) break;
+      got += read.bytes;
+    }
+    const int error = fd < 0 ? errno : EIO;
+    if (fd >= 0) ::close(fd);
+    if (got < sizeof value) {
+      report(std::string("cannot read the system's random source: ") + std::strerror(error));
+      return std::nullopt;
+    }
   }
   return value & (RandomSource::kStates - 1);
 }

@@ -1,5 +1,6 @@
 #include "flow/random_characters.h"
 
+#include <stdexcept>
 #include <string_view>
 
 #include "console/console.h"
@@ -17,12 +18,15 @@ class EnterAndYes : public Keyboard, public Display {
   explicit EnterAndYes(const IdentityReplies& identity) : identity_(identity) {}
 
   // A new character: the identity questions come first again.
-  void restart() { nextIdentity_ = 0; }
+  void restart() { nextIdentity_ = 0, replies_ = 0; }
 
   void present(const Screen& screen) override { screen_ = &screen; }
 
   bool deliversLines() const override { return true; }
   std::optional<std::string> readLine() override {
+    // A whole character takes about 70 replies; a question that kept refusing its reply would
+    // otherwise be asked for ever.
+    if (++replies_ > kMostReplies) throw std::logic_error("a question refuses the batch's reply");
     if (asksForConfirmation()) {
       nextIdentity_ = identity_.size();
       return std::string("Y");
@@ -46,8 +50,11 @@ class EnterAndYes : public Keyboard, public Display {
     return true;
   }
 
+  static constexpr int kMostReplies = 10000;
+
   const IdentityReplies& identity_;
   std::size_t nextIdentity_ = 0;
+  int replies_ = 0;
   const Screen* screen_ = nullptr;
 };
 
