@@ -154,8 +154,11 @@ void KeyDecoder::feed(std::uint8_t byte) {
       sequenceByte(byte);
       break;
     case State::mouse:
-      // An X10 mouse report: three bytes of any value after ESC [ M, then it is over.
+      // An X10 mouse report: three bytes of 32 or more after ESC [ M, then it is over. A
+      // control byte among them shows that ESC [ M was a key (st's Ctrl+Delete outside keypad
+      // transmit mode), and what came after it counts as keys.
       held_ += static_cast<char>(byte);
+      if (byte < 0x20) return notAMouseReport();
       if (held_.size() == 3) finish({KeyCode::other});
       break;
     case State::string:
@@ -385,6 +388,12 @@ void KeyDecoder::notAString() {
   feed(keys);
 }
 
+void KeyDecoder::notAMouseReport() {
+  const std::string keys = held_;
+  finish({KeyCode::other});
+  feed(keys);
+}
+
 void KeyDecoder::dropReply() {
   state_ = State::ground;
   held_.clear();
@@ -415,9 +424,12 @@ void KeyDecoder::timeout() {
       else
         emit(KeyCode::other);
       break;
+    case State::mouse:
+      // A report comes whole: bytes that trail in later were typed.
+      notAMouseReport();
+      return timeout();
     case State::character:
     case State::linuxFunction:
-    case State::mouse:
       emit(KeyCode::other);
       break;
   }

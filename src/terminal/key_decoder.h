@@ -62,6 +62,7 @@ class KeyDecoder {
   void ground(std::uint8_t byte);
   void characterBytes();
   void stringByte(std::uint8_t byte);
+  void notAMouseReport();
   void notAString();
   void dropReply();
   void afterEscape(std::uint8_t byte);

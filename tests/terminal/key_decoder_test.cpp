@@ -138,10 +138,12 @@ TEST(KeyDecoder, SequencesOfTheCommonTerminals) {
       {"\x1B[M#\xFF\x80"
        "a",
        {{K::other}, {K::character, 'a'}}},
-      {"\x1B[M\x1B[D", {{K::other}}},
       {"\x1B[32;10;5Ma", {{K::other}, {K::character, 'a'}}},
       {"\x1B[<0;12;5m", {{K::other}}},
-      {"\x1B[M !", {{K::other}}},  // cut off, settled by the timeout
+      // Not a report: ESC [ M is a key (st's Ctrl+Delete), and what follows counts as keys.
+      {"\x1B[M !", {{K::other}, {K::character, ' '}, {K::character, '!'}}},
+      {"\x1B[Ma\r", {{K::other}, {K::character, 'a'}, {K::enter}}},
+      {"\x1B[M\x1B[D", {{K::other}, {K::left}}},
       // Several keys in one read.
       {"ab\r", {{K::character, 'a'}, {K::character, 'b'}, {K::enter}}},
       {"\x1B[D\x1B[Cz", {{K::left}, {K::right}, {K::character, 'z'}}},
