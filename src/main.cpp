@@ -52,12 +52,20 @@ int main(int argc, char** argv) {
   // terminal's own cooked mode; a reply the terminal has shown as it was typed is not written
   // again.
   if (!TerminalProfile::fromEnvironment().addressable()) {
+    // In the terminal's character set what comes from it and what goes to it.
+    const CharacterSet set = CharacterSet::fromLocale();
     std::optional<LineKeyboard> lines;
     std::optional<StreamKeyboard> stream;
-    Keyboard& keyboard = keysFromTerminal ? static_cast<Keyboard&>(lines.emplace(STDIN_FILENO))
+    Keyboard& keyboard = keysFromTerminal ? static_cast<Keyboard&>(lines.emplace(STDIN_FILENO, set))
                                           : stream.emplace(fileReader(STDIN_FILENO));
-    TranscriptDisplay display([](std::string_view bytes) { writeAll(STDOUT_FILENO, bytes); },
-                              interactive);
+    TranscriptDisplay display(
+        [&set, screenOnTerminal](std::string_view bytes) {
+          if (screenOnTerminal && !set.isUtf8())
+            writeAll(STDOUT_FILENO, set.fromUtf8(bytes));
+          else
+            writeAll(STDOUT_FILENO, bytes);
+        },
+        interactive);
     return commandLine.finish(commandLine.playDialogue(keyboard, display, interactive, files));
   }
 

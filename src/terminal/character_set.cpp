@@ -129,4 +129,45 @@ cp437::Utf8Step CharacterSet::decode(std::string_view bytes) const {
   return {cp437::Utf8Status::invalid, 0, 1};
 }
 
+std::string CharacterSet::toUtf8(std::string& bytes) const {
+  std::string out;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const auto step = decode(std::string_view(bytes).substr(at));
+    if (step.status == cp437::Utf8Status::incomplete) break;
+    if (step.status == cp437::Utf8Status::ok) {
+      cp437::appendUtf8(out, step.codePoint);
+      at += step.length;
+    } else {
+      cp437::appendUtf8(out, U'\uFFFD');
+      ++at;
+    }
+  }
+  bytes.erase(0, at);
+  return out;
+}
+
+std::string CharacterSet::fromUtf8(std::string_view utf8) const {
+  if (utf8_) return std::string(utf8);
+  std::string out;
+  out.reserve(utf8.size());
+  while (!utf8.empty()) {
+    const auto step = cp437::decodeUtf8(utf8);
+    if (step.status != cp437::Utf8Status::ok) {
+      out += '?';
+      utf8.remove_prefix(step.status == cp437::Utf8Status::incomplete ? utf8.size() : 1);
+      continue;
+    }
+    utf8.remove_prefix(step.length);
+    if (step.codePoint < 0x80) {
+      out += static_cast<char>(step.codePoint);
+    } else if (const auto ch = cp437::fromUnicode(step.codePoint)) {
+      out += glyph(*ch);
+    } else {
+      out += '?';
+    }
+  }
+  return out;
+}
+
 }  // namespace nocturne

@@ -40,6 +40,14 @@ class CharacterSet {
   // character of the set starts so.
   cp437::Utf8Step decode(std::string_view bytes) const;
 
+  // Text of the terminal in UTF-8: the complete characters at the start of bytes, taken out of
+  // it (a character cut off stays for the bytes still to come); a byte that starts none becomes
+  // U+FFFD.
+  std::string toUtf8(std::string& bytes) const;
+  // UTF-8 text of code page 437 characters (the transcript) in this set, each character as its
+  // glyph; ASCII as it is.
+  std::string fromUtf8(std::string_view utf8) const;
+
  private:
   bool utf8_ = true;
   std::string name_ = "UTF-8";

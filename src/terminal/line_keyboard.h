@@ -4,12 +4,14 @@
 #pragma once
 
 #include "console/stream_keyboard.h"
+#include "terminal/character_set.h"
 
 namespace nocturne {
 
 class LineKeyboard : public StreamKeyboard {
  public:
-  explicit LineKeyboard(int fd) : StreamKeyboard(fileReader(fd)), fd_(fd) {}
+  // set: the terminal's character set, which the lines come in.
+  explicit LineKeyboard(int fd, const CharacterSet& set = {});
 
   // Enter once a line has come; endOfInput at the end.
   Key readKey() override;

@@ -118,6 +118,29 @@ TEST(CharacterSet, DecodesTheBytesOfOneCharacter) {
   }
 }
 
+// Whole texts: what a terminal in cooked mode sends (lines), and the transcript it shows.
+TEST(CharacterSet, ConvertsTextBothWays) {
+  const CharacterSet latin1("ISO-8859-1");
+  std::string typed = "Ren\xE9\n\xA4";
+  EXPECT_EQ(latin1.toUtf8(typed), "René\n¤");
+  EXPECT_EQ(typed, "");
+  const CharacterSet eucJp("EUC-JP");
+  typed = "a\xA4\xA2\xA4";  // あ, then the first byte of another
+  EXPECT_EQ(eucJp.toUtf8(typed), "aあ");
+  EXPECT_EQ(typed, "\xA4");
+  typed += "\xA4";
+  EXPECT_EQ(eucJp.toUtf8(typed), "い");
+  typed =
+      "\xFF"
+      "b";
+  EXPECT_EQ(eucJp.toUtf8(typed),
+            "\uFFFD"
+            "b");
+
+  EXPECT_EQ(latin1.fromUtf8("Name: René\n\f╔═╗ ░ €"), "Name: Ren\xE9\n\f/-\\ ? ?");
+  EXPECT_EQ(CharacterSet().fromUtf8("╔ é"), "╔ é");
+}
+
 // The locale chosen by the environment names the set; C and POSIX keep UTF-8. The program's own
 // locale stays "C" afterwards.
 TEST(CharacterSet, FromTheLocale) {

@@ -61,6 +61,22 @@ TEST(TerminalCharacterSet, Latin1OutputAndKeys) {
   EXPECT_NE(out.find("| Backgrounds:"), std::string::npos);
 }
 
+// TERM=dumb under ISO-8859-1: the lines typed are read in Latin-1 and the transcript on the
+// terminal is written in it.
+TEST(TerminalCharacterSet, Latin1OnADumbTerminal) {
+  if (!localeInstalled(kLatin1)) GTEST_SKIP() << kLatin1 << " is not generated (.ci/run does)";
+  Pty term;
+  ASSERT_TRUE(term.ready());
+  ASSERT_TRUE(term.start({"TERM=dumb", std::string("LC_ALL=") + kLatin1}));
+  ASSERT_TRUE(term.readUntil("name? "));
+  term.type("Ren\xE9\r\r\r\r\r\r");
+  ASSERT_TRUE(term.readUntil("Is this okay? (Y/N)? "));
+  term.type("\x04");                 // the end of input
+  EXPECT_EQ(term.waitForExit(), 1);  // "Input past end of file"
+  EXPECT_NE(term.output.find("Name: Ren\xE9    "), std::string::npos) << term.output;
+  for (char c : term.output) EXPECT_FALSE(c & 0x80 && c != '\xE9') << int(c);
+}
+
 // A device attributes reply that arrives at a key wait (a terminal answers such queries at any
 // time) is no key: the page it arrives at is turned by the key typed after it, once.
 TEST(TerminalCharacterSet, RepliesAtAKeyWaitTurnNoPage) {
