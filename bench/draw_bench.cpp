@@ -39,7 +39,7 @@ std::size_t utf8Bytes(std::uint8_t ch) {
 std::vector<std::size_t> drawWithNocturne(const Recording& recording, int dumpFrame = -1,
                                           std::string* dump = nullptr) {
   CountingSink sink;
-  TerminalDisplay display(sink);
+  TerminalDisplay display(sink, TerminalProfile::from("xterm-256color", nullptr));
   std::vector<std::size_t> bytes;
   for (const Event& event : recording.events) {
     switch (event.kind) {
@@ -151,7 +151,7 @@ std::string costOf(Operation&& operation) {
   keys.press(KeyCode::enter);
   keys.press(KeyCode::enter);
   CountingSink sink;
-  TerminalDisplay display(sink);
+  TerminalDisplay display(sink, TerminalProfile::from("xterm-256color", nullptr));
   Console console(keys, display, false);
   for (int row = 1; row < kTextRows; ++row) console.printLine(std::string(60, 'a' + row % 26));
   console.printText("the last row");

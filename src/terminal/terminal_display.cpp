@@ -9,10 +9,6 @@
 namespace nocturne {
 namespace {
 
-// The IBM palette as SGR foreground codes; the background is always black (40).
-constexpr std::array<int, 16> kForeground = {30, 34, 32, 36, 31, 35, 33, 37,
-                                             90, 94, 92, 96, 91, 95, 93, 97};
-
 // Insert mode shows as a steady bar; the Linux console, which lacks DECSCUSR, shows a half
 // block instead. The user's own shape comes back at the end.
 constexpr std::string_view kInsertCursor = "\x1B[6 q";
@@ -28,7 +24,6 @@ constexpr std::string_view kLeaveModes = "\x1B[?1036r\x1B[?1l\x1B>";
 constexpr std::string_view kPlainReset = "\x1B[0m";       // NO_COLOR: the terminal's own colours
 constexpr std::string_view kScrollRegion = "\x1B[1;24r";  // also homes the cursor
 constexpr std::string_view kClear = "\x1B[H\x1B[2J";
-constexpr std::string_view kEraseLine = "\x1B[K";
 constexpr std::string_view kSmallWindowNotice =
     "Please make this window at least 80 columns wide and 24 rows high.";
 
@@ -63,18 +58,10 @@ std::vector<std::string> wrapped(std::string_view text, int width) {
   return lines;
 }
 
-// All attributes off, then the screen's default colour on black.
-std::string defaultColours() {
-  return "\x1B[0;" + std::to_string(kForeground[kDefaultColour]) + ";40m";
-}
-
-// "CSI n <final>", with n left out when it is 1.
-std::string relative(int n, char final) {
-  std::string s = "\x1B[";
-  if (n != 1) s += std::to_string(n);
-  s += final;
-  return s;
-}
+// All attributes off, then the screen's default colour (light grey) on black.
+constexpr std::string_view kDefaultColours = "\x1B[0;37;40m";
+// A present that would send more than this tries a clear and a scroll too.
+constexpr std::size_t kWorthAnotherWay = 64;
 
 std::string absolute(int row, int column) {
   std::string s = "\x1B[";
@@ -82,6 +69,10 @@ std::string absolute(int row, int column) {
   if (column != 1) s += ';' + std::to_string(column);
   s += 'H';
   return s;
+}
+
+WriterOptions writerOptions(const TerminalProfile& profile) {
+  return {profile.colours, profile.repeats()};
 }
 
 }  // namespace
@@ -93,7 +84,7 @@ void FdSink::write(std::string_view bytes) {
 }
 
 TerminalDisplay::TerminalDisplay(ByteSink& sink, TerminalProfile profile)
-    : sink_(sink), profile_(profile) {
+    : sink_(sink), profile_(profile), writer_(set_, writerOptions(profile)) {
   if (profile.cursorShapes()) {
     insertCursor_ = kInsertCursor, defaultCursor_ = kDefaultCursor;
   } else if (profile.family == TerminalFamily::linuxConsole) {
@@ -102,8 +93,7 @@ TerminalDisplay::TerminalDisplay(ByteSink& sink, TerminalProfile profile)
 }
 
 void TerminalDisplay::resetAttributes() {
-  out_ += profile_.colours ? defaultColours() : std::string(kPlainReset);
-  sgr_ = kDefaultColour;
+  out_ += profile_.colours ? kDefaultColours : kPlainReset;
 }
 
 void TerminalDisplay::startOver() {
@@ -116,8 +106,8 @@ void TerminalDisplay::startOver() {
   out_ += kScrollRegion;
   out_ += kClear;
   if (shapeShown_) out_ += insert_ ? insertCursor_ : defaultCursor_;
-  cursorRow_ = cursorColumn_ = 1;
-  front_.fill(Cell{});
+  writer_.reset(kDefaultColour);
+  pendingScroll_ = 0;
   frontValid_ = true;
   everDrawn_ = true;
 }
@@ -128,34 +118,10 @@ void TerminalDisplay::cleared() {
   if (frontValid_) clearPending_ = true;  // without a valid front the present clears anyway
 }
 
-void TerminalDisplay::clearIfCheaper(const Screen& screen) {
-  clearPending_ = false;
-  std::size_t overwrite = 0, redraw = kClear.size();
-  for (int row = 1; row <= kRows; ++row) {
-    for (int column = 1; column <= kColumns; ++column) {
-      const Cell& cell = screen.at(row, column);
-      const std::size_t bytes = blank(cell) ? 1 : set_.glyph(cell.ch).size();
-      if (!looksSame(front(row, column), cell)) overwrite += bytes;
-      if (!blank(cell)) redraw += bytes;
-    }
-  }
-  if (redraw > overwrite) return;
-  out_ += kClear;
-  cursorRow_ = cursorColumn_ = 1;
-  front_.fill(Cell{});
-}
-
+// Scrolls are held until the present, which sends one only where it is cheaper than
+// redrawing the rows it would move.
 void TerminalDisplay::scrolled() {
-  // A scroll only saves redrawing; after a clear that is still to come there is nothing to save.
-  if (!frontValid_ || clearPending_) return;
-  // A line feed on the bottom row of the scrolling region scrolls rows 1-24 up. From column 1,
-  // so that a terminal that adds a carriage return to it leaves the cursor where we think.
-  moveTo(kTextRows, 1);
-  out_ += '\n';
-  for (int row = 1; row < kTextRows; ++row) {
-    for (int column = 1; column <= kColumns; ++column) front(row, column) = front(row + 1, column);
-  }
-  for (int column = 1; column <= kColumns; ++column) front(kTextRows, column) = Cell{};
+  if (frontValid_) pendingScroll_ = std::min(pendingScroll_ + 1, kTextRows);
 }
 
 void TerminalDisplay::beep() {
@@ -180,104 +146,43 @@ void TerminalDisplay::present(const Screen& screen) {
   if (beforePresent_) beforePresent_();
   last_ = screen;
   if (!frontValid_) startOver();
-  if (clearPending_) clearIfCheaper(screen);
-  for (int row = 1; row <= kRows; ++row) {
-    int ink = kColumns;  // the last column that is not blank on the screen
-    while (ink > 0 && blank(screen.at(row, ink))) --ink;
-    for (int column = 1; column <= ink; ++column) {
-      const Cell& cell = screen.at(row, column);
-      if (!looksSame(front(row, column), cell)) writeCell(row, column, cell);
-    }
-    eraseRowFrom(row, ink + 1);
+  const int cursorColumn = screen.pastEnd() ? kColumns : screen.column();
+  const auto draw = [&](TerminalWriter writer, int scroll, bool clear) {
+    if (clear) writer.clear();
+    if (scroll > 0) writer.scroll(scroll);
+    writer.paint(screen);
+    writer.moveTo(screen.row(), cursorColumn);
+    return writer;
+  };
+  TerminalWriter best = draw(writer_, 0, false);
+  if (clearPending_ || pendingScroll_ > 0 || best.bytes().size() > kWorthAnotherWay) {
+    const auto consider = [&best](TerminalWriter candidate) {
+      if (candidate.bytes().size() < best.bytes().size()) best = std::move(candidate);
+    };
+    consider(draw(writer_, 0, true));
+    if (pendingScroll_ > 0) consider(draw(writer_, pendingScroll_, false));
+    if (const int lines = likelyScroll(screen); lines > 0 && lines != pendingScroll_)
+      consider(draw(writer_, lines, false));
   }
-  moveTo(screen.row(), screen.pastEnd() ? kColumns : screen.column());
+  clearPending_ = false;
+  pendingScroll_ = 0;
+  writer_ = std::move(best);
+  out_ += writer_.takeBytes();
   // Before the bytes go out, so that a signal in between still undoes the modes they set.
-  if (exitSequenceChanged_) exitSequenceChanged_(exitSequence());
+  updateExitSequence();
   flush();
 }
 
-void TerminalDisplay::writeCell(int row, int column, const Cell& cell) {
-  moveTo(row, column);
-  if (!blank(cell)) setColour(cell.colour);
-  out_ += set_.glyph(cell.ch);
-  front(row, column) = cell;
-  // After column 80 the terminal waits to wrap, or stands in column 81 of a wider window:
-  // either way the next move is an absolute one.
-  if (column == kColumns)
-    cursorRow_ = cursorColumn_ = 0;
-  else
-    ++cursorColumn_;
-}
-
-// Blanks the terminal's row from the given column on: one erase to the end of the line where
-// that is shorter than writing blanks over what the row still shows.
-void TerminalDisplay::eraseRowFrom(int row, int from) {
-  int first = 0, shown = 0;
-  for (int column = from; column <= kColumns; ++column) {
-    if (blank(front(row, column))) continue;
-    if (!first) first = column;
-    ++shown;
+// The scroll that leaves the most rows of the text area already in place, if any does.
+int TerminalDisplay::likelyScroll(const Screen& screen) const {
+  int bestLines = 0, bestRows = 0;
+  for (int lines = 1; lines < kTextRows; ++lines) {
+    int rows = 0;
+    for (int row = 1; row + lines <= kTextRows; ++row)
+      rows += writer_.rowMatches(row + lines, screen, row) ? 1 : 0;
+    if (rows > bestRows) bestLines = lines, bestRows = rows;
   }
-  if (shown == 0) return;
-  if (shown <= static_cast<int>(kEraseLine.size())) {
-    for (int column = first; column <= kColumns; ++column)
-      if (!blank(front(row, column))) writeCell(row, column, Cell{});
-    return;
-  }
-  moveTo(row, first);
-  out_ += kEraseLine;  // erases with the black background, like a blank cell
-  for (int column = first; column <= kColumns; ++column) front(row, column) = Cell{};
-}
-
-void TerminalDisplay::setColour(int colour) {
-  if (colour == sgr_ || !profile_.colours) return;
-  out_ += "\x1B[" + std::to_string(kForeground[colour & 15]) + 'm';
-  sgr_ = colour;
-}
-
-// The unchanged cells from..to-1 can be written again as they are (no colour change needed);
-// bytes: what that costs.
-bool TerminalDisplay::gapWritable(int row, int from, int to, std::size_t& bytes) const {
-  bytes = 0;
-  for (int column = from; column < to; ++column) {
-    const Cell& cell = front_[(row - 1) * kColumns + (column - 1)];
-    if (!blank(cell) && cell.colour != sgr_ && profile_.colours) return false;
-    bytes += set_.glyph(cell.ch).size();
-  }
-  return true;
-}
-
-void TerminalDisplay::moveTo(int row, int column) {
-  if (cursorRow_ == row && cursorColumn_ == column) return;
-  std::string best = absolute(row, column);
-  auto consider = [&best](std::string candidate) {
-    if (candidate.size() < best.size()) best = std::move(candidate);
-  };
-  if (cursorRow_ == row) {
-    if (column > cursorColumn_) {
-      consider(relative(column - cursorColumn_, 'C'));
-      std::size_t bytes;
-      if (gapWritable(row, cursorColumn_, column, bytes) && bytes < best.size()) {
-        best.clear();
-        for (int c = cursorColumn_; c < column; ++c) best += set_.glyph(front(row, c).ch);
-      }
-    } else {
-      consider(relative(cursorColumn_ - column, 'D'));
-      if (cursorColumn_ - column < 3)
-        consider(std::string(std::size_t(cursorColumn_ - column), '\b'));
-      consider(column == 1 ? std::string("\r") : '\r' + relative(column - 1, 'C'));
-    }
-  } else if (cursorRow_ != 0) {
-    if (cursorColumn_ == column) {
-      consider(row > cursorRow_ ? relative(row - cursorRow_, 'B')
-                                : relative(cursorRow_ - row, 'A'));
-    }
-    // A line feed above the bottom of the scrolling region only moves down.
-    if (column == 1 && row == cursorRow_ + 1 && cursorRow_ < kTextRows) consider("\r\n");
-  }
-  out_ += best;
-  cursorRow_ = row;
-  cursorColumn_ = column;
+  return bestLines;
 }
 
 void TerminalDisplay::showSmallWindowNotice(int columns, int rows) {
@@ -290,10 +195,10 @@ void TerminalDisplay::showSmallWindowNotice(int columns, int rows) {
     if (row > 1) out_ += absolute(row, 1);
     out_ += lines[row - 1];
   }
-  cursorRow_ = cursorColumn_ = 0;
+  writer_.forgetCursor();
   frontValid_ = false;
   flush();
-  if (exitSequenceChanged_) exitSequenceChanged_(exitSequence());
+  updateExitSequence();
 }
 
 std::string TerminalDisplay::exitSequence() const {
@@ -315,6 +220,14 @@ std::string TerminalDisplay::exitSequence() const {
   }
   if (lastRow == 0) return s + "\x1B[H";
   return s + absolute(lastRow, 1) + "\r\n";
+}
+
+void TerminalDisplay::updateExitSequence() {
+  if (!exitSequenceChanged_) return;
+  std::string bytes = exitSequence();
+  if (bytes == exitSequence_) return;
+  exitSequence_ = std::move(bytes);
+  exitSequenceChanged_(exitSequence_);
 }
 
 void TerminalDisplay::flush() {

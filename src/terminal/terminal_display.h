@@ -1,7 +1,8 @@
-// The display for a real terminal: keeps what the terminal shows (the front buffer) and, at every
-// present, sends only the cells that differ from the console's screen, then places the cursor.
-// The 80x25 screen occupies the top-left corner of the terminal; rows 1-24 are set up as the
-// terminal's scrolling region so that a scroll of the text area is one line feed.
+// The display for a real terminal: at every present it sends what makes the terminal show the
+// console's screen, the cheapest of changing it in place, clearing it first, or scrolling it
+// first (the writer finds the bytes), then places the cursor. The 80x25 screen occupies the
+// top-left corner of the terminal; rows 1-24 are set up as the terminal's scrolling region so
+// that a scroll of the text area is a line feed.
 #pragma once
 
 #include <array>
@@ -13,6 +14,7 @@
 #include "console/screen.h"
 #include "terminal/character_set.h"
 #include "terminal/terminal_profile.h"
+#include "terminal/terminal_writer.h"
 
 namespace nocturne {
 
@@ -41,7 +43,10 @@ class TerminalDisplay : public Display {
   explicit TerminalDisplay(ByteSink& sink, TerminalProfile profile = {});
 
   // The terminal's character set, which every cell is drawn in (UTF-8 until set).
-  void setCharacterSet(CharacterSet set) { set_ = std::move(set); }
+  void setCharacterSet(CharacterSet set) {
+    set_ = std::move(set);
+    frontValid_ = false;  // the next present draws every cell in it
+  }
 
   void cleared() override;
   void scrolled() override;
@@ -77,13 +82,8 @@ class TerminalDisplay : public Display {
  private:
   void startOver();
   void resetAttributes();
-  void clearIfCheaper(const Screen& screen);
-  void eraseRowFrom(int row, int from);
-  void writeCell(int row, int column, const Cell& cell);
-  void moveTo(int row, int column);
-  void setColour(int colour);
-  bool gapWritable(int row, int from, int to, std::size_t& bytes) const;
-  Cell& front(int row, int column) { return front_[(row - 1) * kColumns + (column - 1)]; }
+  int likelyScroll(const Screen& screen) const;
+  void updateExitSequence();
   void flush() override;
 
   ByteSink& sink_;
@@ -94,17 +94,16 @@ class TerminalDisplay : public Display {
   bool modesEntered_ = false;  // the terminal is in the modes set for the run
   bool shapeShown_ = false;    // insert mode has changed the cursor's shape
   std::string out_;
-  std::array<Cell, kRows * kColumns> front_{};
+  TerminalWriter writer_;      // what the terminal shows, and the bytes that change it
   bool frontValid_ = false;    // false: the terminal's content is unknown
   bool clearPending_ = false;  // the screen was cleared since the last present
+  int pendingScroll_ = 0;      // rows the text area scrolled since the last present
   bool everDrawn_ = false;
   bool stopped_ = false;
   int noticeRows_ = 0;  // the rows of the notice on the terminal; 0: it does not show
-  int cursorRow_ = 0;   // where the terminal cursor stands; 0: unknown
-  int cursorColumn_ = 0;
-  int sgr_ = -1;  // the colour the terminal writes with; -1: unknown
   bool insert_ = false;
   Screen last_;
+  std::string exitSequence_;  // as last handed to the hook
   std::function<void()> beforePresent_;
   std::function<void(std::string_view)> exitSequenceChanged_;
 };

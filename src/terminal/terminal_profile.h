@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include "terminal/terminal_writer.h"
+
 namespace nocturne {
 
 enum class TerminalFamily {
@@ -23,6 +25,14 @@ struct TerminalProfile {
   bool addressable() const { return family != TerminalFamily::dumb; }
   // The terminal understands DECSCUSR cursor shapes.
   bool cursorShapes() const { return addressable() && family != TerminalFamily::linuxConsole; }
+
+  // What REP can repeat: xterm and its kin any character; tmux (3.3) only ASCII, and screen
+  // alike for safety; not the Linux console, nor a terminal not known to have it.
+  Repeats repeats() const {
+    if (family == TerminalFamily::xterm) return Repeats::any;
+    if (family == TerminalFamily::multiplexer) return Repeats::ascii;
+    return Repeats::none;
+  }
 
   // term, noColour: the values of TERM and NO_COLOR, null when unset.
   static TerminalProfile from(const char* term, const char* noColour);

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/tmux.h"
@@ -121,8 +122,15 @@ class Pty {
     const int fd = ::open(slavePath_.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
     const std::string filler(512, ' ');
     std::size_t total = 0;
-    for (ssize_t n; (n = ::write(fd, filler.data(), filler.size())) > 0;)
-      total += static_cast<std::size_t>(n);
+    // Again after a pause, until nothing more goes in: the kernel moves what was written to
+    // the reading side's buffer a little later, which makes room that a short screen could
+    // slip through.
+    for (std::size_t round = 0, before = 1; total != before && round < 50; ++round) {
+      before = total;
+      for (ssize_t n; (n = ::write(fd, filler.data(), filler.size())) > 0;)
+        total += static_cast<std::size_t>(n);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     ::close(fd);
     return total;
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <random>
 #include <string>
@@ -119,11 +120,13 @@ TEST_F(Drawn, ColourChangesOnlyWhereAVisibleCellNeedsIt) {
   EXPECT_EQ(sink.take(), "\x1B[91mab \x1B[37mc");
 }
 
+// After column 80 the terminal waits to wrap (or stands in column 81 of a wider window): only a
+// carriage return or an absolute move is sure to land.
 TEST_F(Drawn, PastTheEndCursorStandsInColumn80) {
-  put(screen, 1, 3, std::string(78, 'x'));
+  put(screen, 1, 3, "x" + std::string(77, 'y'));
   screen.moveCursor(1, kPastEnd);
   display.present(screen);
-  EXPECT_EQ(sink.take(), std::string(78, 'x') + "\x1B[1;80H");
+  EXPECT_EQ(sink.take(), "x" + std::string(77, 'y') + "\r\x1B[79C");
 }
 
 constexpr std::string_view kEnterModes =
@@ -232,7 +235,13 @@ TEST(FdSink, LostOutputEndsTheProgramOnceThenDropsBytes) {
 // arrives and that what it shows equals the console's screen.
 class MiniTerminal {
  public:
-  explicit MiniTerminal(int columns) : columns_(columns), cells_(kRows * columns, Cell{}) {}
+  // repeats: what REP may repeat on this terminal; newlineReturns: the tty turns a line feed
+  // into CR LF (ONLCR, outside raw mode).
+  explicit MiniTerminal(int columns, Repeats repeats = Repeats::any, bool newlineReturns = false)
+      : columns_(columns),
+        cells_(kRows * columns, Cell{}),
+        repeats_(repeats),
+        newlineReturns_(newlineReturns) {}
 
   void feed(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
@@ -246,21 +255,13 @@ class MiniTerminal {
         while (j < bytes.size() && !(bytes[j] >= 0x40 && bytes[j] <= 0x7E)) ++j;
         ASSERT_LT(j, bytes.size());
         csi(std::string(bytes.substr(i + 2, j - i - 2)), bytes[j]);
+        afterGlyph_ = false;
         i = j + 1;
-      } else if (b == '\r') {
-        col_ = 1, wrap_ = false, ++i;
-      } else if (b == '\n') {
-        if (row_ == bottom_)
-          scrollUp();
-        else
-          ++row_;
-        wrap_ = false, ++i;
-      } else if (b == '\a') {
+      } else if (b < 0x20) {
+        afterGlyph_ = false;
+        controlByte(b);
         ++i;
-      } else if (b == '\b') {
-        col_ = std::max(1, col_ - 1), wrap_ = false, ++i;
       } else {
-        ASSERT_GE(b, 0x20) << "control byte " << int(b);
         ASSERT_NE(b, 0x7F);
         const auto step = cp437::decodeUtf8(bytes.substr(i));
         ASSERT_EQ(step.status, cp437::Utf8Status::ok);
@@ -272,21 +273,42 @@ class MiniTerminal {
             if (cp437::toUnicode(std::uint8_t(v)) == step.codePoint) byte = std::uint8_t(v);
           }
         }
-        if (wrap_) {
-          col_ = 1, wrap_ = false;
-          if (row_ == bottom_)
-            scrollUp();
-          else
-            ++row_;
-        }
-        at(row_, col_) = Cell{byte, std::uint8_t(colour_)};
-        if (col_ == columns_)
-          wrap_ = true;
-        else
-          ++col_;
+        print(byte);
+        last_ = byte, lastIsAscii_ = step.codePoint < 0x7F, afterGlyph_ = true;
         i += step.length;
       }
     }
+  }
+
+  void controlByte(std::uint8_t b) {
+    if (b == '\r') {
+      col_ = 1, wrap_ = false;
+    } else if (b == '\n') {
+      if (newlineReturns_) col_ = 1;
+      if (row_ == bottom_)
+        scrollUp();
+      else
+        ++row_;
+      wrap_ = false;
+    } else if (b == '\b') {
+      col_ = std::max(1, col_ - 1), wrap_ = false;
+    } else {
+      ASSERT_EQ(b, '\a') << "control byte " << int(b);
+    }
+  }
+  void print(std::uint8_t byte) {
+    if (wrap_) {
+      col_ = 1, wrap_ = false;
+      if (row_ == bottom_)
+        scrollUp();
+      else
+        ++row_;
+    }
+    at(row_, col_) = Cell{byte, std::uint8_t(colour_)};
+    if (col_ == columns_)
+      wrap_ = true;
+    else
+      ++col_;
   }
 
   void expectShows(const Screen& screen) const {
@@ -300,6 +322,9 @@ class MiniTerminal {
         ASSERT_EQ(int(got.colour), int(want.colour)) << "row " << r << " column " << c;
       }
     }
+    for (int r = 1; r <= kRows; ++r)  // a wider window's own columns stay blank
+      for (int c = kColumns + 1; c <= columns_; ++c)
+        ASSERT_TRUE(blank(cells_[(r - 1) * columns_ + c - 1])) << "row " << r << " column " << c;
     ASSERT_EQ(row_, screen.row());
     ASSERT_EQ(col_, screen.pastEnd() ? kColumns : screen.column());
   }
@@ -325,6 +350,15 @@ class MiniTerminal {
       start = end + 1;
     }
     auto arg = [&](std::size_t k, int fallback) { return k < n.size() && n[k] ? n[k] : fallback; };
+    if (final == 'b') {  // REP: only right after a glyph, and only one the terminal repeats
+      ASSERT_TRUE(afterGlyph_) << "REP after no glyph";
+      ASSERT_NE(repeats_, Repeats::none) << "REP on a terminal without it";
+      if (repeats_ == Repeats::ascii) {
+        ASSERT_TRUE(lastIsAscii_) << "REP of a non-ASCII glyph";
+      }
+      for (int k = arg(0, 1); k > 0; --k) print(last_);
+      return;
+    }
     wrap_ = false;
     switch (final) {
       case 'H':
@@ -353,6 +387,21 @@ class MiniTerminal {
       case 'r':
         top_ = arg(0, 1), bottom_ = arg(1, kRows), row_ = col_ = 1;
         break;
+      case 'X':  // ECH: the cursor stays
+        for (int c = col_; c < std::min(columns_ + 1, col_ + arg(0, 1)); ++c) at(row_, c) = Cell{};
+        break;
+      case '@': {  // ICH: the rest of the row moves right, its end falls off
+        const int k = std::min(arg(0, 1), columns_ - col_ + 1);
+        for (int c = columns_; c >= col_ + k; --c) at(row_, c) = at(row_, c - k);
+        for (int c = col_; c < col_ + k; ++c) at(row_, c) = Cell{};
+        break;
+      }
+      case 'P': {  // DCH: the rest of the row moves left, blanks come in at its end
+        const int k = std::min(arg(0, 1), columns_ - col_ + 1);
+        for (int c = col_; c + k <= columns_; ++c) at(row_, c) = at(row_, c + k);
+        for (int c = columns_ - k + 1; c <= columns_; ++c) at(row_, c) = Cell{};
+        break;
+      }
       case 'm':
         for (int code : n) {
           if (code >= 30 && code <= 37) colour_ = std::string_view("04261537")[code - 30] - '0';
@@ -370,50 +419,94 @@ class MiniTerminal {
 
   int columns_;
   std::vector<Cell> cells_;
+  Repeats repeats_;
+  bool newlineReturns_;
   int row_ = 1, col_ = 1, top_ = 1, bottom_ = kRows, colour_ = 7;
   bool wrap_ = false;
+  std::uint8_t last_ = 0;
+  bool lastIsAscii_ = false, afterGlyph_ = false;
 };
 
-// Random console-like changes (writing runs of any bytes in any colour, line breaks with scrolls,
-// clears, cursor moves including the past-the-end state), on terminals 80 and 100 columns wide:
-// after every present the terminal shows exactly the screen.
+// Random console-like changes (runs of any bytes in any colour, runs of one character, blanks,
+// a character inserted or deleted inside a row, line breaks with scrolls, clears, cursor moves
+// including the past-the-end state), on terminals 80 and 100 columns wide, with and without
+// REP, with a line feed that also returns: after every present the terminal shows exactly the
+// screen.
 TEST(TerminalDisplay, TerminalAlwaysShowsTheScreen) {
-  for (int columns : {80, 100}) {
-    std::mt19937 random(7);
-    StringSink sink;
-    TerminalDisplay display(sink);
-    MiniTerminal terminal(columns);
-    Screen screen;
-    for (int step = 0; step < 3000; ++step) {
-      const int what = int(random() % 10);
-      if (what == 0 && random() % 8 == 0) {
-        screen.clear();
-        display.cleared();
-      } else if (what <= 2) {
-        screen.scrollTextArea();
-        display.scrolled();
-        screen.moveCursor(kTextRows, 1);
-      } else {
-        const int row = 1 + int(random() % kRows);
-        int column = 1 + int(random() % kColumns);
-        const int length = 1 + int(random() % 6);
-        const auto colour = std::uint8_t(random() % 16);
-        for (int k = 0; k < length && column <= kColumns; ++k, ++column) {
-          screen.at(row, column) = Cell{std::uint8_t(random() % 256), colour};
+  const struct {
+    const char* term;
+    Repeats repeats;
+  } terminals[] = {{"xterm-256color", Repeats::any},
+                   {"tmux-256color", Repeats::ascii},
+                   {"linux", Repeats::none},
+                   {"vt220", Repeats::none}};
+  for (const auto& t : terminals) {
+    for (int columns : {80, 100}) {
+      for (bool newlineReturns : {false, true}) {
+        SCOPED_TRACE(std::string(t.term) + " " + std::to_string(columns) +
+                     (newlineReturns ? " ONLCR" : ""));
+        std::mt19937 random(7);
+        StringSink sink;
+        std::string finals;  // of the sequences sent, and '\n' for a scroll of several rows
+        TerminalDisplay display(sink, TerminalProfile::from(t.term, nullptr));
+        MiniTerminal terminal(columns, t.repeats, newlineReturns);
+        Screen screen;
+        const auto anyByte = [&] { return std::uint8_t(random() % 256); };
+        for (int step = 0; step < 3000; ++step) {
+          const int what = int(random() % 16);
+          const int row = 1 + int(random() % kRows);
+          int column = 1 + int(random() % kColumns);
+          const int length = 1 + int(random() % (what < 9 ? 6 : 30));
+          const auto colour = std::uint8_t(random() % 16);
+          if (what == 0 && random() % 8 == 0) {
+            screen.clear();
+            display.cleared();
+          } else if (what <= 2) {
+            screen.scrollTextArea();
+            display.scrolled();
+            screen.moveCursor(kTextRows, 1);
+          } else if (what <= 8 || what >= 13) {
+            // Any bytes; or one byte again and again (a rule of the sheet, blanks).
+            const std::uint8_t same = what >= 13 ? (random() % 2 ? ' ' : anyByte()) : 0;
+            for (int k = 0; k < length && column <= kColumns; ++k, ++column)
+              screen.at(row, column) = Cell{what >= 13 ? same : anyByte(), colour};
+            screen.moveCursor(std::min(row, kTextRows), column > kColumns ? kPastEnd : column);
+          } else {
+            // Typing or deleting inside a reply: the rest of the row moves by one.
+            Cell* line = &screen.at(row, 1);
+            if (what <= 10) {
+              std::move_backward(line + column - 1, line + kColumns - 1, line + kColumns);
+              line[column - 1] = Cell{anyByte(), colour};
+            } else {
+              std::move(line + column, line + kColumns, line + column - 1);
+              line[kColumns - 1] = Cell{};
+            }
+            screen.moveCursor(std::min(row, kTextRows), column);
+          }
+          if (random() % 3 == 0) {
+            display.present(screen);
+            const std::string bytes = sink.take();
+            for (std::size_t at = bytes.find("\x1B["); at != std::string::npos;
+                 at = bytes.find("\x1B[", at + 1)) {
+              const std::size_t end = bytes.find_first_not_of("0123456789;", at + 2);
+              if (end != std::string::npos) finals += bytes[end];
+            }
+            if (bytes.find("\n\n") != std::string::npos) finals += '\n';
+            terminal.feed(bytes);
+            ASSERT_NO_FATAL_FAILURE(terminal.expectShows(screen)) << "step " << step;
+          }
         }
-        screen.moveCursor(std::min(row, kTextRows), column > kColumns ? kPastEnd : column);
-      }
-      if (random() % 3 == 0) {
+        // The run used every way of saving bytes: REP where the terminal has it (it beats an
+        // erase of characters and a move), ECH where not.
+        for (char final : std::string(t.repeats == Repeats::none ? "X@PK\n" : "b@PK\n"))
+          EXPECT_NE(finals.find(final), std::string::npos) << "never sent: " << final;
+        display.repaint();
         display.present(screen);
-        terminal.feed(sink.take());
-        ASSERT_NO_FATAL_FAILURE(terminal.expectShows(screen)) << "step " << step;
+        MiniTerminal fresh(columns, t.repeats, newlineReturns);
+        fresh.feed(sink.take());
+        ASSERT_NO_FATAL_FAILURE(fresh.expectShows(screen));
       }
     }
-    display.repaint();
-    display.present(screen);
-    MiniTerminal fresh(columns);
-    fresh.feed(sink.take());
-    ASSERT_NO_FATAL_FAILURE(fresh.expectShows(screen));
   }
 }
 
