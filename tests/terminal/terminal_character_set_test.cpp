@@ -19,6 +19,25 @@ using nocturne::testing::Tmux;
 
 constexpr const char* kLatin1 = "fr_FR.ISO-8859-1";
 
+// The output with every REP (CSI n b) written out as the character it repeats (one byte each
+// in this set), so that a rule of
+// the sheet reads as its characters however it was sent.
+std::string withRepeatsWrittenOut(const std::string& out) {
+  std::string text;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const std::size_t end = out.find_first_not_of("0123456789", i + 2);
+    if (out.compare(i, 2, "\x1B[") == 0 && end != std::string::npos && out[end] == 'b' &&
+        !text.empty()) {
+      const int n = end > i + 2 ? std::stoi(out.substr(i + 2, end - i - 2)) : 1;
+      text.append(static_cast<std::size_t>(n), text.back());
+      i = end;
+    } else {
+      text += out[i];
+    }
+  }
+  return text;
+}
+
 bool localeInstalled(const char* name) {
   const bool installed = std::setlocale(LC_CTYPE, name) != nullptr;
   std::setlocale(LC_CTYPE, "C");
@@ -46,7 +65,7 @@ TEST(TerminalCharacterSet, Latin1OutputAndKeys) {
   EXPECT_EQ(term.waitForExit(), 0);
   EXPECT_TRUE(sameSettings(term.settings(), before));
 
-  const std::string& out = term.output;
+  const std::string out = withRepeatsWrittenOut(term.output);
   for (std::size_t i = 0; i < out.size(); ++i) {
     const auto b = static_cast<unsigned char>(out[i]);
     ASSERT_FALSE(b >= 0x80 && b <= 0x9F) << "byte " << int(b) << " at " << i;
