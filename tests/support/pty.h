@@ -142,11 +142,18 @@ class Pty {
     return got;
   }
   // Reads the output until the program ends: its exit status, 128 + a signal, or -1 when it
-  // does not end in time.
-  int waitForExit() {
+  // does not end in time. pressing is typed, and again every half second, for a key wait that
+  // drops the keys typed during its pause ("Hit any key to return to system").
+  int waitForExit(std::string_view pressing = {}) {
     int status = 0;
+    auto pressed = std::chrono::steady_clock::now();
+    type(pressing);
     const bool ended = Tmux::eventually([&] {
       drain(std::chrono::milliseconds(10));
+      if (std::chrono::steady_clock::now() - pressed > std::chrono::milliseconds(500)) {
+        type(pressing);
+        pressed = std::chrono::steady_clock::now();
+      }
       return ::waitpid(pid_, &status, WNOHANG) == pid_;
     });
     if (!ended) return -1;

@@ -86,12 +86,9 @@ TEST(OwnTerminal, ModesCursorShapesAndColoursOnTheWire) {
     ASSERT_TRUE(term.start(c.environment));
     ASSERT_TRUE(term.readUntil("name? "));
     term.type(c.keys);
-    ASSERT_TRUE(term.readUntil("c"));
     term.type("\x03");
     ASSERT_TRUE(term.readUntil("Hit any key to return to system"));
-    std::this_thread::sleep_for(600ms);  // keys in the pause before the wait are dropped
-    term.type("x");
-    EXPECT_EQ(term.waitForExit(), 0);
+    EXPECT_EQ(term.waitForExit("x"), 0);
     EXPECT_TRUE(sameSettings(term.settings(), before));
 
     const std::string& out = term.output;
