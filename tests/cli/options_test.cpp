@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
+
 namespace nocturne::cli {
 namespace {
 
@@ -35,9 +37,19 @@ std::string described(const Options& o) {
   return out;
 }
 
+// A case's name: its arguments, each spelled as a name.
+std::string argumentsName(const std::vector<std::string>& arguments) {
+  std::string name;
+  for (const std::string& argument : arguments)
+    name += (name.empty() ? "" : "__") + testing::caseName(argument);
+  return name.empty() ? "none" : name;
+}
+
 struct Accepted {
   std::vector<std::string> arguments;
   std::string options;
+  // The case's name, also what GoogleTest prints for it (instead of the object's bytes).
+  friend void PrintTo(const Accepted& c, std::ostream* os) { *os << argumentsName(c.arguments); }
 };
 
 class AcceptedCommandLine : public ::testing::TestWithParam<Accepted> {};
@@ -77,11 +89,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "random seed=standard identity0=[Ana\x8Bs] identity1=[\"Smith, J\"] "
                  "identity2=[Paris] identity3=[] identity4=[  Monk  ] identity5=[300]"},
         Accepted{{"--export", "json:a.json", "--export=sheet:C:\\x.txt", "--force"},
-                 "dialogue seed=standard force export=json:a.json export=sheet:C:\\x.txt"}));
+                 "dialogue seed=standard force export=json:a.json export=sheet:C:\\x.txt"}),
+    ::testing::PrintToStringParamName());
 
 struct Refused {
   std::vector<std::string> arguments;
   std::string error;
+  friend void PrintTo(const Refused& c, std::ostream* os) { *os << argumentsName(c.arguments); }
 };
 
 class RefusedCommandLine : public ::testing::TestWithParam<Refused> {};
@@ -137,7 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{{"--random", "--export=json:a"},
                 "--export is for the dialogue (with --random, use --format and --output)"},
         // The first fault is the one reported.
-        Refused{{"--bogus", "--help"}, "unrecognized option '--bogus'"}));
+        Refused{{"--bogus", "--help"}, "unrecognized option '--bogus'"}),
+    ::testing::PrintToStringParamName());
 
 }  // namespace
 }  // namespace nocturne::cli

@@ -52,6 +52,8 @@ struct EditCase {
   std::string text;
   std::size_t position;
   bool insert = false;
+  // What GoogleTest prints for the case: its name (instead of the object's bytes).
+  friend void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class LineEditorTest : public ::testing::TestWithParam<EditCase> {};

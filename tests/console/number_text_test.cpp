@@ -5,12 +5,16 @@
 #include <cfloat>
 #include <cmath>
 
+#include "support/case_name.h"
+
 namespace nocturne {
 namespace {
 
 struct NumberCase {
   float value;
   const char* text;
+  // The case's name, also what GoogleTest prints for it (instead of the object's bytes).
+  friend void PrintTo(const NumberCase& c, std::ostream* os) { *os << testing::caseName(c.value); }
 };
 
 class NumberTextTest : public ::testing::TestWithParam<NumberCase> {};
@@ -24,14 +28,16 @@ INSTANTIATE_TEST_SUITE_P(Ratings, NumberTextTest,
                          ::testing::Values(NumberCase{0.0f, " 0"}, NumberCase{-0.0f, " 0"},
                                            NumberCase{7, " 7"}, NumberCase{13, " 13"},
                                            NumberCase{-3, "-3"}, NumberCase{-1, "-1"},
-                                           NumberCase{100, " 100"}));
+                                           NumberCase{100, " 100"}),
+                         ::testing::PrintToStringParamName());
 
 INSTANTIATE_TEST_SUITE_P(
     Fractions, NumberTextTest,
     ::testing::Values(NumberCase{2.5f, " 2.5"}, NumberCase{0.5f, " .5"}, NumberCase{-0.25f, "-.25"},
                       NumberCase{0.1f, " .1"}, NumberCase{0.01f, " .01"},
                       NumberCase{123.456f, " 123.456"}, NumberCase{1.0f / 3.0f, " .3333333"},
-                      NumberCase{2.0f / 3.0f, " .6666667"}, NumberCase{-2.0f / 3.0f, "-.6666667"}));
+                      NumberCase{2.0f / 3.0f, " .6666667"}, NumberCase{-2.0f / 3.0f, "-.6666667"}),
+    ::testing::PrintToStringParamName());
 
 // Plain notation holds while the digits reach no further than 7 places either side.
 INSTANTIATE_TEST_SUITE_P(
@@ -43,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{1e-5f, " .00001"}, NumberCase{1.5e-7f, " 1.5E-07"},
                       NumberCase{0.0001234567f, " 1.234567E-04"}, NumberCase{1e-8f, " 1E-08"},
                       NumberCase{1e-9f, " 1E-09"}, NumberCase{0.001234567f, " 1.234567E-03"},
-                      NumberCase{0.00123f, " .00123"}));
+                      NumberCase{0.00123f, " .00123"}),
+    ::testing::PrintToStringParamName());
 
 // Rounding to 7 digits, half up, carrying into a new leading digit.
 INSTANTIATE_TEST_SUITE_P(
@@ -51,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NumberCase{1234567.5f, " 1234568"}, NumberCase{1234567.25f, " 1234567"},
                       NumberCase{9999999.5f, " 1E+07"}, NumberCase{999999.96875f, " 1000000"},
                       NumberCase{999999.9375f, " 999999.9"}, NumberCase{16777216, " 1.677722E+07"},
-                      NumberCase{0.99999994f, " .9999999"}));
+                      NumberCase{0.99999994f, " .9999999"}),
+    ::testing::PrintToStringParamName());
 
 INSTANTIATE_TEST_SUITE_P(Extremes, NumberTextTest,
                          ::testing::Values(NumberCase{FLT_MAX, " 3.402823E+38"},
@@ -59,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(Extremes, NumberTextTest,
                                            NumberCase{FLT_MIN, " 1.175494E-38"},
                                            NumberCase{FLT_TRUE_MIN, " 1.401298E-45"},
                                            NumberCase{-FLT_TRUE_MIN, "-1.401298E-45"},
-                                           NumberCase{1e-40f, " 9.999946E-41"}));
+                                           NumberCase{1e-40f, " 9.999946E-41"}),
+                         ::testing::PrintToStringParamName());
 
 TEST(NumberTextNonFinite, StaysShortAndReadable) {
   EXPECT_EQ(numberText(INFINITY), " INF");

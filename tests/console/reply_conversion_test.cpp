@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
+
 namespace nocturne {
 namespace {
 
@@ -21,6 +23,8 @@ using Status = NumberReply::Status;
 struct TextCase {
   std::string reply;
   std::optional<std::string> text;  // nothing: rejected
+  // The case's name, also what GoogleTest prints for it (instead of the object's bytes).
+  friend void PrintTo(const TextCase& c, std::ostream* os) { *os << testing::caseName(c.reply); }
 };
 
 class TextReplyTest : public ::testing::TestWithParam<TextCase> {};
@@ -40,20 +44,24 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"\"no closing quote, here ", "no closing quote, here "},
                       TextCase{"\t\n word", "word"}, TextCase{"a\tb\t", "a\tb\t"},
                       TextCase{"it\"s", "it\"s"},
-                      TextCase{std::string("a\0b", 3), std::string("a\0b", 3)}));
+                      TextCase{std::string("a\0b", 3), std::string("a\0b", 3)}),
+    ::testing::PrintToStringParamName());
 
 INSTANTIATE_TEST_SUITE_P(
     Rejected, TextReplyTest,
     ::testing::Values(TextCase{"Smith, John", std::nullopt}, TextCase{"abc,", std::nullopt},
                       TextCase{",", std::nullopt}, TextCase{"  ,abc", std::nullopt},
                       TextCase{"\"abc\"x", std::nullopt}, TextCase{"\"abc\" ,", std::nullopt},
-                      TextCase{"\"a\"\"b\"", std::nullopt}, TextCase{"\"abc\"\t", std::nullopt}));
+                      TextCase{"\"a\"\"b\"", std::nullopt}, TextCase{"\"abc\"\t", std::nullopt}),
+    ::testing::PrintToStringParamName());
 
 // ---- number replies
 
 struct NumberCase {
   std::string reply;
   float value;
+  // The case's name, also what GoogleTest prints for it (instead of the object's bytes).
+  friend void PrintTo(const NumberCase& c, std::ostream* os) { *os << testing::caseName(c.reply); }
 };
 
 class NumberReplyTest : public ::testing::TestWithParam<NumberCase> {};
@@ -77,13 +85,15 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"0.1", 0.1f}, NumberCase{"-0.25", -0.25f}, NumberCase{"1E+2", 100},
                       NumberCase{"1e-1", 0.1f}, NumberCase{"1d2", 100}, NumberCase{"1D-1", 0.1f},
                       NumberCase{"1.5e3", 1500}, NumberCase{"3!", 3}, NumberCase{"3#", 3},
-                      NumberCase{"3%", 3}, NumberCase{"3&", 3}, NumberCase{"1.5e3#", 1500}));
+                      NumberCase{"3%", 3}, NumberCase{"3&", 3}, NumberCase{"1.5e3#", 1500}),
+    ::testing::PrintToStringParamName());
 
 // Blanks, tabs, line feeds and carriage returns count for nothing, even inside the number.
 INSTANTIATE_TEST_SUITE_P(IgnoredCharacters, NumberReplyTest,
                          ::testing::Values(NumberCase{"1 2", 12}, NumberCase{"1 0", 10},
                                            NumberCase{"- 5", -5}, NumberCase{"\t1\n2\r", 12},
-                                           NumberCase{"1 . 5 e 1", 15}, NumberCase{"& h 1 f", 31}));
+                                           NumberCase{"1 . 5 e 1", 15}, NumberCase{"& h 1 f", 31}),
+                         ::testing::PrintToStringParamName());
 
 INSTANTIATE_TEST_SUITE_P(
     NoDigitsGiveZero, NumberReplyTest,
@@ -92,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"e5", 0}, NumberCase{"-.e-3", 0}, NumberCase{"-0", 0},
                       NumberCase{"-0.000", 0}, NumberCase{"0e99999", 0}, NumberCase{"!", 0},
                       NumberCase{"&", 0}, NumberCase{"&H", 0}, NumberCase{"&O", 0},
-                      NumberCase{"1e", 1}, NumberCase{"1e-", 1}, NumberCase{"1E+", 1}));
+                      NumberCase{"1e", 1}, NumberCase{"1e-", 1}, NumberCase{"1E+", 1}),
+    ::testing::PrintToStringParamName());
 
 INSTANTIATE_TEST_SUITE_P(
     HexAndOctal, NumberReplyTest,
@@ -105,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // 2^24 + 1 is halfway: to even; a far 1 digit tips it up.
                       NumberCase{"&H1000001", 16777216},
                       NumberCase{"&H1000001" + std::string(20, '0') + "1", 0x1000002p84f},
-                      NumberCase{"&O1" + std::string(42, '0'), 0x1p126f}));
+                      NumberCase{"&O1" + std::string(42, '0'), 0x1p126f}),
+    ::testing::PrintToStringParamName());
 
 // Rounded once, to the nearest single, from the exact decimal value.
 INSTANTIATE_TEST_SUITE_P(
@@ -121,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"3.4028235e38", FLT_MAX}, NumberCase{"-3.4028235e38", -FLT_MAX},
                       NumberCase{"1.17549435e-38", FLT_MIN}, NumberCase{"1e-45", FLT_TRUE_MIN},
                       NumberCase{"1e-46", 0}, NumberCase{"-1e-46", 0}, NumberCase{"1e-999999", 0},
-                      NumberCase{"1e-99999999999999999999999", 0}));
+                      NumberCase{"1e-99999999999999999999999", 0}),
+    ::testing::PrintToStringParamName());
 
 // The reading is checked against the C library's strtof, correctly rounded on the systems the
 // tests run on, on decimals that are hard to round: the midpoint between two neighbouring
@@ -175,6 +188,10 @@ TEST(NumberReplyRounding, MatchesStrtofOnShortDecimals) {
 struct RejectedCase {
   std::string reply;
   Status status;
+  // The case's name, also what GoogleTest prints for it (instead of the object's bytes).
+  friend void PrintTo(const RejectedCase& c, std::ostream* os) {
+    *os << testing::caseName(c.reply);
+  }
 };
 
 class RejectedNumberTest : public ::testing::TestWithParam<RejectedCase> {};
@@ -195,7 +212,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RejectedCase{"&H1G", Status::invalid}, RejectedCase{"&8", Status::invalid},
                       RejectedCase{"&O8", Status::invalid}, RejectedCase{"&H1.5", Status::invalid},
                       RejectedCase{"1 2 x", Status::invalid}, RejectedCase{"\xff", Status::invalid},
-                      RejectedCase{std::string("1\0", 2), Status::invalid}));
+                      RejectedCase{std::string("1\0", 2), Status::invalid}),
+    ::testing::PrintToStringParamName());
 
 INSTANTIATE_TEST_SUITE_P(
     Overflow, RejectedNumberTest,
@@ -207,7 +225,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RejectedCase{"1" + std::string(300, '0'), Status::overflow},
                       RejectedCase{"&H1" + std::string(32, '0'), Status::overflow},
                       RejectedCase{"&H" + std::string(300, 'F'), Status::overflow},
-                      RejectedCase{"1e39x", Status::invalid}));
+                      RejectedCase{"1e39x", Status::invalid}),
+    ::testing::PrintToStringParamName());
 
 // Any bytes at all: a status and, when read, a finite value; never a crash.
 TEST(NumberReplyAnyBytes, AlwaysAnsweredSafely) {

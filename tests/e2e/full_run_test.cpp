@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
 #include "support/run_program.h"
 
 namespace nocturne {
@@ -38,7 +39,8 @@ TEST_P(FullRun, TranscriptAndSavedSheetMatchTheCheckedFiles) {
 // typical: a name, random sex, clan and Disciplines, chosen points everywhere else.
 // all_enter: every reply empty but Y at each confirmation and the save question.
 // malkavian: clan 11 with a derangement, a refused Disciplines pass and an invalid Road first.
-INSTANTIATE_TEST_SUITE_P(Runs, FullRun, ::testing::Values("typical", "all_enter", "malkavian"));
+INSTANTIATE_TEST_SUITE_P(Runs, FullRun, ::testing::Values("typical", "all_enter", "malkavian"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST(SameReplies, GiveTheSameSheetEveryRun) {
   const std::filesystem::path data = std::filesystem::path(NOCTURNE_TEST_DATA) / "full_runs";
@@ -59,6 +61,8 @@ struct ClanCase {
   bool chooser;
   std::vector<std::string> shown;  // texts the transcript holds, in order
   std::string derangementLine;     // sheet line 10 of the saved file
+  // What GoogleTest prints for the case: its name (instead of the object's bytes).
+  friend void PrintTo(const ClanCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ClanDecidesTheChooser : public ::testing::TestWithParam<ClanCase> {};

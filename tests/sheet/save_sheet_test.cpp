@@ -228,6 +228,12 @@ struct FailureCase {
   int error;
   const char* report;
   std::optional<int> linesKept;  // nothing: no file at all
+  // The operation and its occurrence, as in "Write2"; also what GoogleTest prints for the case.
+  friend void PrintTo(const FailureCase& c, std::ostream* os) {
+    constexpr std::array<const char*, 4> kNames = {"OpenForWriting", "OpenForAppending", "Write",
+                                                   "Close"};
+    *os << kNames[static_cast<std::size_t>(c.op)] << c.occurrence;
+  }
 };
 
 class SaveSheetFailure : public ::testing::TestWithParam<FailureCase> {};
@@ -251,12 +257,6 @@ TEST_P(SaveSheetFailure, EndsWithTheReportKeepingWhatWasWritten) {
   }
 }
 
-std::string failureName(const ::testing::TestParamInfo<FailureCase>& info) {
-  constexpr std::array<const char*, 4> kNames = {"OpenForWriting", "OpenForAppending", "Write",
-                                                 "Close"};
-  return kNames[static_cast<std::size_t>(info.param.op)] + std::to_string(info.param.occurrence);
-}
-
 INSTANTIATE_TEST_SUITE_P(
     EachOperation, SaveSheetFailure,
     ::testing::Values(
@@ -269,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Path/File access error in module NOCTURNE at address 0002:0168", 18},
         FailureCase{Op::write, 2, EDQUOT, "Disk full in module NOCTURNE at address 0002:01C6", 18},
         FailureCase{Op::close, 2, ENOSPC, "Disk full in module NOCTURNE at address 0002:0224", 40}),
-    failureName);
+    ::testing::PrintToStringParamName());
 
 }  // namespace
 }  // namespace nocturne::testing

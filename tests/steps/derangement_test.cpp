@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "support/case_name.h"
 #include "support/harness.h"
 
 namespace nocturne::testing {
@@ -51,6 +52,8 @@ TEST(ChooseDerangement, MenuColoursLineByLineAndColour7AtTheEnd) {
 struct PickCase {
   const char* reply;
   std::string stored;
+  // The case's name, also what GoogleTest prints for it (instead of the object's bytes).
+  friend void PrintTo(const PickCase& c, std::ostream* os) { *os << caseName(c.reply); }
 };
 
 class DerangementPick : public ::testing::TestWithParam<PickCase> {};
@@ -72,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(Replies, DerangementPick,
                                            PickCase{"11", std::string(22, '_')},
                                            PickCase{"-3", std::string(22, '_')},
                                            PickCase{"2.5", std::string(22, '_')},
-                                           PickCase{"1e38", std::string(22, '_')}));
+                                           PickCase{"1e38", std::string(22, '_')}),
+                         ::testing::PrintToStringParamName());
 
 }  // namespace
 }  // namespace nocturne::testing

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 
 #include "console/random_source.h"
+#include "support/case_name.h"
 
 namespace nocturne::testing {
 namespace {
@@ -14,6 +16,11 @@ struct GroupsCase {
   int drawsBefore;  // values taken from the generator first, to steer a random rank
   std::array<float, 3> groups;
   int draws;  // values separateGroups takes
+  // The answers and the draws before them; also what GoogleTest prints for the case.
+  friend void PrintTo(const GroupsCase& c, std::ostream* os) {
+    for (const float answer : c.answers) *os << caseName(answer) << '_';
+    *os << "after" << c.drawsBefore;
+  }
 };
 
 class SeparateGroups : public ::testing::TestWithParam<GroupsCase> {};
@@ -43,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The second value gives the tertiary 2; the primary passes through 0.
         GroupsCase{{-1, -1, 0}, 1, {1, -1, 2}, 1},
         // Draws 3, 2, 2: the tertiary clashes twice and wraps to 1.
-        GroupsCase{{0, 0, 0}, 0, {3, 2, 1}, 3}));
+        GroupsCase{{0, 0, 0}, 0, {3, 2, 1}, 3}),
+    ::testing::PrintToStringParamName());
 
 }  // namespace
 }  // namespace nocturne::testing

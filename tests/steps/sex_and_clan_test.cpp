@@ -5,6 +5,7 @@
 #include <string>
 
 #include "steps/step_screens.h"
+#include "support/case_name.h"
 #include "support/harness.h"
 
 namespace nocturne::testing {
@@ -20,6 +21,10 @@ struct SexAndClanCase {
   const char* sexText;
   float clanNumber;
   const char* clanText;
+  // The case's name, also what GoogleTest prints for it (instead of the object's bytes).
+  friend void PrintTo(const SexAndClanCase& c, std::ostream* os) {
+    *os << caseName({c.sexReply, c.clanReply});
+  }
 };
 
 class SexAndClanAnswers : public ::testing::TestWithParam<SexAndClanCase> {};
@@ -50,7 +55,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // Outside the table: kept as answered, no clan text.
                       SexAndClanCase{"1", "19", 1, "Male  ", 19, ""},
                       SexAndClanCase{"2", "-1", 2, "Female", -1, ""},
-                      SexAndClanCase{"2", "2.5", 2, "Female", 2.5f, ""}));
+                      SexAndClanCase{"2", "2.5", 2, "Female", 2.5f, ""}),
+    [](const auto& info) {
+      return caseName({info.param.sexReply, info.param.clanReply});
+    });
 
 TEST(ChooseSexAndClan, AsksTheSexAgainBelowUntilItIsOneOrTwo) {
   Harness<> h;
