@@ -53,7 +53,8 @@ TEST_P(GoldenRun, ExportsEveryFormat) {
   EXPECT_EQ(readFile(folder.path / "out.json"), readFile(fullRuns() / (name + ".json")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, GoldenRun, ::testing::Values("typical", "all_enter", "malkavian"));
+INSTANTIATE_TEST_SUITE_P(Runs, GoldenRun, ::testing::Values("typical", "all_enter", "malkavian"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST(RandomFormats, AreTheAllEnterRunsExports) {
   TempFolder folder;

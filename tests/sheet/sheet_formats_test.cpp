@@ -26,6 +26,8 @@ struct FieldCase {
   std::function<void(Character&)> change;
   std::string json;      // a part of the JSON line
   std::string markdown;  // a part of the Markdown
+  // What GoogleTest prints for the case: what it is about (instead of the object's bytes).
+  friend void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class WrittenField : public ::testing::TestWithParam<FieldCase> {};
