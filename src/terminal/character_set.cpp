@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <clocale>
+#include <cstdint>
 
 namespace nocturne {
 namespace {
@@ -26,8 +27,8 @@ iconv_t handle(const std::shared_ptr<void>& p) {
 }
 
 std::shared_ptr<void> openIconv(const char* to, const char* from) {
-  const iconv_t cd = ::iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return nullptr;
+  iconv_t cd = ::iconv_open(to, from);
+  if (reinterpret_cast<std::intptr_t>(cd) == -1) return nullptr;  // iconv's (iconv_t)-1
   return std::shared_ptr<void>(cd, [](void* p) { ::iconv_close(static_cast<iconv_t>(p)); });
 }
 
@@ -70,7 +71,7 @@ bool drawable(std::string_view bytes) {
 }  // namespace
 
 char asciiBorder(std::uint8_t ch) {
-  return ch >= 0xB3 && ch <= 0xDA ? kBoxAscii[ch - 0xB3] : 0;
+  return ch >= 0xB3 && ch <= 0xDA ? kBoxAscii[ch - 0xB3] : '\0';
 }
 
 CharacterSet::CharacterSet() {
@@ -110,7 +111,7 @@ CharacterSet CharacterSet::fromLocale() {
 cp437::Utf8Step CharacterSet::decode(std::string_view bytes) const {
   if (utf8_) return cp437::decodeUtf8(bytes);
   if (bytes.empty()) return {cp437::Utf8Status::incomplete, 0, 0};
-  const iconv_t cd = handle(fromSet_);
+  iconv_t cd = handle(fromSet_);
   unsigned char out[4];
   char* in = const_cast<char*>(bytes.data());
   std::size_t inLeft = bytes.size();
