@@ -197,6 +197,9 @@ TerminalSession::TerminalSession(int inputFd, bool rawInput, int outputFd, bool 
     raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
     raw.c_cflag &= ~(CSIZE | PARENB);
     raw.c_cflag |= CS8;
+    // A line feed only moves down: the display sends its own carriage returns, and the tty
+    // adding one to each would cost a byte a line.
+    raw.c_oflag &= ~ONLCR;
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
   }
@@ -236,8 +239,10 @@ void TerminalSession::attach(TerminalDisplay& display) {
   display_ = &display;
   setExitBytes(display.exitSequence());
   display.onExitSequence([](std::string_view bytes) { setExitBytes(bytes); });
+  // A flag the handlers set says whether there is anything to handle: a present (one per key)
+  // costs no system call for it.
   display.onBeforePresent([this] {
-    if (handleEvents()) display_->repaint();
+    if ((saved.continued || saved.resized) && handleEvents()) display_->repaint();
   });
 }
 

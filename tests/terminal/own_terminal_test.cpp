@@ -188,4 +188,26 @@ TEST(OwnTerminal, DumbTerminalKeyWaitTakesALine) {
   EXPECT_EQ(term.output.find("Is this okay", term.output.find(page)), std::string::npos);
 }
 
+// In raw mode the tty adds no carriage return to a line feed (the display sends its own, so
+// each would be a byte more per line on the wire); the way out gives ONLCR back.
+TEST(OwnTerminal, RawModeTurnsOffTheCarriageReturnAddedToLineFeeds) {
+  Pty term;
+  ASSERT_TRUE(term.ready());
+  const termios before = term.settings();
+  ASSERT_NE(before.c_oflag & ONLCR, 0u);
+  ASSERT_TRUE(term.start({"TERM=xterm"}));
+  ASSERT_TRUE(term.readUntil("name?"));
+  EXPECT_EQ(term.settings().c_oflag & ONLCR, 0u);
+  term.type("Ann\r\r\r\r\r\r");
+  ASSERT_TRUE(term.readUntil("(Y/N)?"));
+  EXPECT_NE(term.output.find("\r\n"), std::string::npos);
+  EXPECT_EQ(term.output.find("\r\r\n"), std::string::npos);
+  term.type("\x03");  // the break key, then any key
+  ASSERT_TRUE(term.readUntil("Hit any key"));
+  std::this_thread::sleep_for(600ms);  // past the pause that drops keys typed ahead
+  term.type(" ");
+  EXPECT_EQ(term.waitForExit(), 0);
+  EXPECT_TRUE(sameSettings(term.settings(), before));
+}
+
 }  // namespace
