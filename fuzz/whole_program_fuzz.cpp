@@ -2,23 +2,13 @@
 // finished sheet, a declined save, the fatal report, or the end of input) within a bounded
 // number of console operations per input byte; after every operation the cursor and the
 // screen are in range, and the transcript holds no control character but "\n" and "\f".
-//
-// The program may save a sheet into the current folder, so each run works in a temporary
-// folder of the target's own, emptied afterwards, and any path that would leave it is refused
-// (as an access error the program reports). Between runs the target is back in the folder it
-// was started in, so relative corpus paths work; give -artifact_prefix as an absolute path.
-#include <fcntl.h>
-#include <unistd.h>
-
+// Saving stays inside a folder of the target's own (see work_folder.h).
 #include <algorithm>
-#include <cerrno>
-#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -27,12 +17,9 @@
 #include "console/transcript.h"
 #include "flow/creation_flow.h"
 #include "terminal/posix_file_system.h"
+#include "work_folder.h"
 
 namespace {
-
-bool inProgram = false;
-std::filesystem::path workFolder;
-int startFolder = -1;
 
 // One byte of input makes the program print at most about one screen: a reply of one line end
 // can move on to a whole new menu screen, a key press to a page of the sheet (some 2,000
@@ -104,34 +91,8 @@ class CheckingDisplay : public nocturne::TranscriptDisplay {
 
 }  // namespace
 
-// The sheet is saved through open(); the target is linked with --wrap=open so that while the
-// program runs a path may only name a file in the working folder.
-extern "C" int __real_open(const char* path, int flags, ...);
-extern "C" int __wrap_open(const char* path, int flags, ...) {
-  mode_t mode = 0;
-  if (flags & O_CREAT) {
-    va_list args;
-    va_start(args, flags);
-    mode = static_cast<mode_t>(va_arg(args, int));
-    va_end(args);
-  }
-  if (inProgram && std::strchr(path, '/') != nullptr) {
-    errno = EACCES;
-    return -1;
-  }
-  return __real_open(path, flags, mode);
-}
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "nocturne-fuzz-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-  workFolder = pattern;
-  startFolder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (startFolder < 0) std::abort();
-  std::atexit([] {
-    std::error_code ignored;
-    std::filesystem::remove_all(workFolder, ignored);
-  });
+  fuzzing::makeWorkFolder();
   return 0;
 }
 
@@ -144,18 +105,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return n;
   });
   CheckingDisplay display(kOperationsPerByte * (size + 1));
-  if (::chdir(workFolder.c_str()) != 0) std::abort();
-  inProgram = true;
+  fuzzing::enterWorkFolder();
   // Saved in the work folder, never on the desktop.
   struct HereFileSystem : nocturne::PosixFileSystem {
     std::string defaultFolder() override { return {}; }
   } files;
   const int status = nocturne::runProgram(keyboard, display, false, files);
-  inProgram = false;
+  fuzzing::leaveWorkFolder();
   if (status != 0 && status != 1) std::abort();
-  std::error_code ignored;
-  for (const auto& entry : std::filesystem::directory_iterator(workFolder, ignored))
-    std::filesystem::remove_all(entry.path(), ignored);
-  if (::fchdir(startFolder) != 0) std::abort();
   return 0;
 }
