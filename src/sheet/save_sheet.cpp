@@ -18,8 +18,8 @@ constexpr std::string_view kNameQuestion =
 constexpr std::string_view kDefaultName = "char1";
 constexpr std::string_view kExtension = ".txt";
 
-// The file is written in two phases: the layout's first part to a new or emptied file, then
-// the rest appended after reopening it.
+// The file is written in two phases: the layout's first part to new content, then the rest
+// appended after reopening it; only then does the new content replace the file.
 struct Phase {
   bool append;
   std::size_t firstLine;  // index into the file lines
@@ -34,19 +34,25 @@ constexpr FailSite kOpenForAppendingSite{0x0002, 0x0168};
 constexpr FailSite kWriteSite{0x0002, 0x01C6};
 constexpr FailSite kCloseSite{0x0002, 0x0224};
 
+// A failure drops what was written, the file staying as it was, and ends with the report.
+[[noreturn]] void fail(Console& console, SheetFileSystem& files, const std::string& path, int error,
+                       FailSite site) {
+  files.discard(path);
+  console.stopWithError(fileErrorMessage(error), site);
+}
+
 void writePhase(Console& console, SheetFileSystem& files, const std::string& path,
                 const std::string& bytes, bool append) {
   const SheetFileSystem::Opened file =
       append ? files.openForAppending(path) : files.openForWriting(path);
   if (file.error != 0)
-    console.stopWithError(fileErrorMessage(file.error),
-                          append ? kOpenForAppendingSite : kOpenForWritingSite);
+    fail(console, files, path, file.error, append ? kOpenForAppendingSite : kOpenForWritingSite);
   if (const int error = files.write(file.handle, bytes); error != 0) {
-    files.close(file.handle);  // what reached the file stays; the write's cause is reported
-    console.stopWithError(fileErrorMessage(error), kWriteSite);
+    files.close(file.handle);  // the write's cause is the one reported
+    fail(console, files, path, error, kWriteSite);
   }
   if (const int error = files.close(file.handle); error != 0)
-    console.stopWithError(fileErrorMessage(error), kCloseSite);
+    fail(console, files, path, error, kCloseSite);
 }
 
 }  // namespace
@@ -63,6 +69,9 @@ void saveSheet(Console& console, const Character& character, SheetFileSystem& fi
   for (const Phase& phase : kPhases)
     writePhase(console, files, path, fileBytes(character, phase.firstLine, phase.endLine),
                phase.append);
+  // Putting the new file in place finishes what the last close began.
+  if (const int error = files.commit(path); error != 0)
+    fail(console, files, path, error, kCloseSite);
 }
 
 }  // namespace nocturne

@@ -1,6 +1,10 @@
-// The four file operations that saving the sheet needs, behind a seam so that tests can make
-// each of them fail, and the default folder. Each platform layer has its own implementation
-// (the POSIX one in terminal/, the Windows one in windows/).
+// The file operations that saving the sheet needs, behind a seam so that tests can make each of
+// them fail, and the default folder. Each platform layer has its own implementation (the POSIX
+// one in terminal/, the Windows one in windows/).
+//
+// A save replaces the file all at once or not at all: the two phases write new content, which
+// commit puts in the file's place; a failure discards it and leaves the file as it was. A file
+// system that writes the file directly needs neither (the defaults).
 #pragma once
 
 #include <string>
@@ -17,14 +21,19 @@ class SheetFileSystem {
   };
 
   virtual ~SheetFileSystem() = default;
-  // Creates the file, or empties an existing one.
+  // Starts the file's new content, empty.
   virtual Opened openForWriting(const std::string& path) = 0;
-  // Positions at the end of the file, creating it if it is missing.
+  // Goes on with the content started, positioned at its end.
   virtual Opened openForAppending(const std::string& path) = 0;
   // Writes all of bytes; 0, or the errno of the failure.
   virtual int write(Handle handle, std::string_view bytes) = 0;
   // Releases the handle whatever happens; 0, or the errno of a failure (data may be lost).
   virtual int close(Handle handle) = 0;
+  // The new content, written and closed, becomes the file; 0, or the errno of the failure
+  // (the file is then as it was).
+  virtual int commit(const std::string& /*path*/) { return 0; }
+  // The new content is dropped; the file stays as it was.
+  virtual void discard(const std::string& /*path*/) {}
   // The folder an empty folder reply stands for, ending in a separator, as a UTF-8 path (the
   // user's desktop); empty for the current folder.
   virtual std::string defaultFolder() { return {}; }

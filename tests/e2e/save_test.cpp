@@ -1,9 +1,14 @@
 // Saving the sheet from the built program: where the file lands, and how a failed save ends.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "support/run_program.h"
@@ -86,6 +91,46 @@ TEST(SaveFromTheProgram, AFullDiskEndsWithStatusOne) {
   const std::string report = "\nDisk full in module NOCTURNE at address 0002:01C6\n";
   ASSERT_GE(run.transcript.size(), report.size());
   EXPECT_EQ(run.transcript.substr(run.transcript.size() - report.size()), report);
+}
+
+// A file size limit below the sheet's size (ulimit -f): the write that passes it fails instead
+// of killing the program, and is reported as a full disk; the older file stays as it was.
+TEST(SaveFromTheProgram, AFileSizeLimitIsAFullDiskAndLeavesTheOlderFile) {
+  TempFolder folder;
+  const fs::path file = folder.path / "char1.txt";
+  std::ofstream(file, std::ios::binary) << "older";
+  const fs::path input = folder.path / ".replies";
+  std::ofstream(input, std::ios::binary) << replies(folder.path.string() + "/", "");
+  int output[2];
+  ASSERT_EQ(::pipe(output), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    // The limit counts for the program's own writes to files; its transcript goes to a pipe.
+    const rlimit limit{2000, 2000};
+    const int in = ::open(input.c_str(), O_RDONLY);
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || in < 0 || ::chdir(folder.path.c_str()) != 0)
+      ::_exit(120);
+    ::signal(SIGXFSZ, SIG_DFL);  // as a shell leaves it
+    ::dup2(in, 0), ::dup2(output[1], 1);
+    ::close(output[0]), ::close(output[1]);
+    ::execl(NOCTURNE_BINARY, NOCTURNE_BINARY, static_cast<char*>(nullptr));
+    ::_exit(121);
+  }
+  ::close(output[1]);
+  std::string transcript;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(output[0], buffer, sizeof buffer)) > 0;)
+    transcript.append(buffer, static_cast<std::size_t>(n));
+  ::close(output[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_TRUE(transcript.ends_with("\nDisk full in module NOCTURNE at address 0002:01C6\n"))
+      << transcript.substr(transcript.size() > 300 ? transcript.size() - 300 : 0);
+  EXPECT_EQ(readFile(file), "older");
+  fs::remove(input);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), fs::directory_iterator()), 1);
 }
 
 }  // namespace

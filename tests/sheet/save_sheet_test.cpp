@@ -48,12 +48,14 @@ std::vector<std::string> fileLinesOf(const std::string& bytes) {
   return lines;
 }
 
-enum class Op { openForWriting, openForAppending, write, close };
+enum class Op { openForWriting, openForAppending, write, close, commit };
 
-// Files in memory; one chosen operation (the n-th of its kind) fails with a chosen errno.
+// Files in memory; one chosen operation (the n-th of its kind) fails with a chosen errno. The
+// content being written stays apart from the files until the commit.
 class FakeFileSystem : public SheetFileSystem {
  public:
   std::map<std::string, std::string> files;
+  std::map<std::string, std::string> pending;
   std::map<Handle, std::string> open;  // handle to path
   std::vector<std::string> log;
   struct Failure {
@@ -66,18 +68,18 @@ class FakeFileSystem : public SheetFileSystem {
   std::string defaultFolder() override { return DESKTOP; }
   Opened openForWriting(const std::string& path) override {
     if (int e = fails(Op::openForWriting)) return {-1, e};
-    files[path].clear();
+    pending[path].clear();
     return openHandle(path, "open for writing ");
   }
   Opened openForAppending(const std::string& path) override {
     if (int e = fails(Op::openForAppending)) return {-1, e};
-    files[path];  // created again if it vanished
+    EXPECT_TRUE(pending.count(path)) << "appending to content never started";
     return openHandle(path, "open for appending ");
   }
   int write(Handle handle, std::string_view bytes) override {
     EXPECT_TRUE(open.count(handle)) << "write to a handle that is not open";
     if (int e = fails(Op::write)) return e;
-    files[open[handle]] += bytes;
+    pending[open[handle]] += bytes;
     log.push_back("write");
     return 0;
   }
@@ -86,6 +88,18 @@ class FakeFileSystem : public SheetFileSystem {
     open.erase(handle);
     log.push_back("close");
     return fails(Op::close);  // released either way
+  }
+  int commit(const std::string& path) override {
+    EXPECT_TRUE(open.empty()) << "commit with a file open";
+    log.push_back("commit");
+    if (int e = fails(Op::commit)) return e;
+    files[path] = pending[path];
+    pending.erase(path);
+    return 0;
+  }
+  void discard(const std::string& path) override {
+    log.push_back("discard");
+    pending.erase(path);
   }
 
  private:
@@ -128,9 +142,10 @@ TEST(SaveSheet, WritesTheGoldenSheetToTheDefaultPathInTwoPhases) {
   ASSERT_EQ(golden.size(), 3280u);
   ASSERT_EQ(files.files.size(), 1u);
   EXPECT_EQ(files.files[kDefaultPath], golden);
-  EXPECT_EQ(files.log, (std::vector<std::string>{
-                           std::string("open for writing ") + kDefaultPath, "write", "close",
-                           std::string("open for appending ") + kDefaultPath, "write", "close"}));
+  EXPECT_EQ(files.log,
+            (std::vector<std::string>{std::string("open for writing ") + kDefaultPath, "write",
+                                      "close", std::string("open for appending ") + kDefaultPath,
+                                      "write", "close", "commit"}));
   EXPECT_TRUE(files.open.empty());
   EXPECT_EQ(transcriptOf(h),
             "Do you want to save the character to a file? (Y/N)? Y\n"
@@ -227,33 +242,33 @@ struct FailureCase {
   int occurrence;
   int error;
   const char* report;
-  std::optional<int> linesKept;  // nothing: no file at all
   // The operation and its occurrence, as in "Write2"; also what GoogleTest prints for the case.
   friend void PrintTo(const FailureCase& c, std::ostream* os) {
-    constexpr std::array<const char*, 4> kNames = {"OpenForWriting", "OpenForAppending", "Write",
-                                                   "Close"};
+    constexpr std::array<const char*, 5> kNames = {"OpenForWriting", "OpenForAppending", "Write",
+                                                   "Close", "Commit"};
     *os << kNames[static_cast<std::size_t>(c.op)] << c.occurrence;
   }
 };
 
 class SaveSheetFailure : public ::testing::TestWithParam<FailureCase> {};
 
-TEST_P(SaveSheetFailure, EndsWithTheReportKeepingWhatWasWritten) {
+// Over an older file and where there was none: the files are as before, the new content gone.
+TEST_P(SaveSheetFailure, EndsWithTheReportLeavingTheFilesAsTheyWere) {
   const FailureCase& c = GetParam();
-  Harness<> h;
-  FakeFileSystem files;
-  files.failure = FakeFileSystem::Failure{c.op, c.occurrence, c.error};
-  EXPECT_EQ(save(h, filledCharacter(), {"Y", "", ""}, files), 1);
-  EXPECT_TRUE(files.open.empty()) << "a file was left open";
-  const std::string transcript = transcriptOf(h);
-  EXPECT_NE(transcript.find(std::string("\n\n") + c.report + "\n"), std::string::npos)
-      << transcript;
-  if (!c.linesKept) {
-    EXPECT_TRUE(files.files.empty());
-  } else {
-    ASSERT_EQ(files.files.count(kDefaultPath), 1u);
-    const std::string golden = goldenSheet();
-    EXPECT_EQ(files.files[kDefaultPath], golden.substr(0, 82 * *c.linesKept));
+  for (const bool older : {false, true}) {
+    SCOPED_TRACE(older ? "over an older file" : "no file before");
+    Harness<> h;
+    FakeFileSystem files;
+    if (older) files.files[kDefaultPath] = "older";
+    const auto before = files.files;
+    files.failure = FakeFileSystem::Failure{c.op, c.occurrence, c.error};
+    EXPECT_EQ(save(h, filledCharacter(), {"Y", "", ""}, files), 1);
+    EXPECT_TRUE(files.open.empty()) << "a file was left open";
+    const std::string transcript = transcriptOf(h);
+    EXPECT_NE(transcript.find(std::string("\n\n") + c.report + "\n"), std::string::npos)
+        << transcript;
+    EXPECT_EQ(files.files, before);
+    EXPECT_TRUE(files.pending.empty());
   }
 }
 
@@ -261,14 +276,15 @@ INSTANTIATE_TEST_SUITE_P(
     EachOperation, SaveSheetFailure,
     ::testing::Values(
         FailureCase{Op::openForWriting, 1, ENOENT,
-                    "Path not found in module NOCTURNE at address 0002:0112", std::nullopt},
-        FailureCase{Op::write, 1, ENOSPC, "Disk full in module NOCTURNE at address 0002:01C6", 0},
-        FailureCase{Op::close, 1, EIO, "Device I/O error in module NOCTURNE at address 0002:0224",
-                    18},
+                    "Path not found in module NOCTURNE at address 0002:0112"},
+        FailureCase{Op::write, 1, ENOSPC, "Disk full in module NOCTURNE at address 0002:01C6"},
+        FailureCase{Op::close, 1, EIO, "Device I/O error in module NOCTURNE at address 0002:0224"},
         FailureCase{Op::openForAppending, 1, EACCES,
-                    "Path/File access error in module NOCTURNE at address 0002:0168", 18},
-        FailureCase{Op::write, 2, EDQUOT, "Disk full in module NOCTURNE at address 0002:01C6", 18},
-        FailureCase{Op::close, 2, ENOSPC, "Disk full in module NOCTURNE at address 0002:0224", 40}),
+                    "Path/File access error in module NOCTURNE at address 0002:0168"},
+        FailureCase{Op::write, 2, EDQUOT, "Disk full in module NOCTURNE at address 0002:01C6"},
+        FailureCase{Op::close, 2, ENOSPC, "Disk full in module NOCTURNE at address 0002:0224"},
+        FailureCase{Op::commit, 1, EXDEV,
+                    "Device I/O error in module NOCTURNE at address 0002:0224"}),
     ::testing::PrintToStringParamName());
 
 }  // namespace

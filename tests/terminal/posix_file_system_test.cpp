@@ -2,11 +2,14 @@
 #include "terminal/posix_file_system.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,21 +61,60 @@ TEST(SaveSheetFiles, WritesTheGoldenSheetAndReplacesAnOlderFileWhole) {
   EXPECT_EQ(readFile(path), goldenSheet());
 }
 
-// Removes the file between the two phases, as another program might.
-class RemovingBeforeAppend : public PosixFileSystem {
+// Another program removes the file, or writes one of its own there, between the two phases.
+class ChangingBeforeAppend : public PosixFileSystem {
  public:
+  explicit ChangingBeforeAppend(bool remove) : remove_(remove) {}
   Opened openForAppending(const std::string& path) override {
-    fs::remove(path);
+    if (remove_)
+      fs::remove(path);
+    else
+      std::ofstream(path, std::ios::binary) << "theirs";
     return PosixFileSystem::openForAppending(path);
   }
+
+ private:
+  bool remove_;
 };
 
-TEST(SaveSheetFiles, AFileRemovedBetweenThePhasesIsCreatedAgainForTheRest) {
+std::ptrdiff_t entriesIn(const fs::path& folder) {
+  return std::distance(fs::directory_iterator(folder), fs::directory_iterator());
+}
+
+TEST(SaveSheetFiles, AFileChangedBetweenThePhasesIsStillReplacedWhole) {
+  for (const bool remove : {true, false}) {
+    Folder folder;
+    std::ofstream(folder.path / "char1.txt", std::ios::binary) << "older";
+    Harness<> h;
+    ChangingBeforeAppend files(remove);
+    EXPECT_EQ(save(h, filledCharacter(), {"Y", folder.reply(), ""}, files), std::nullopt);
+    EXPECT_EQ(readFile(folder.path / "char1.txt"), goldenSheet());
+    EXPECT_EQ(entriesIn(folder.path), 1);
+  }
+}
+
+// A link to a regular file: the file it names gets the sheet, the link stays. The file keeps
+// its mode; a new one gets what the umask leaves of 0666.
+TEST(SaveSheetFiles, ALinkedFileIsReplacedAndModesAreKept) {
   Folder folder;
+  const fs::path real = folder.path / "real.txt", link = folder.path / "char1.txt";
+  std::ofstream(real, std::ios::binary) << "older";
+  const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+  fs::permissions(real, mode);
+  fs::create_symlink(real, link);
   Harness<> h;
-  RemovingBeforeAppend files;
+  PosixFileSystem files;
   EXPECT_EQ(save(h, filledCharacter(), {"Y", folder.reply(), ""}, files), std::nullopt);
-  EXPECT_EQ(readFile(folder.path / "char1.txt"), goldenSheet().substr(18 * 82));
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(readFile(real), goldenSheet());
+  EXPECT_EQ(fs::status(real).permissions(), mode);
+
+  const mode_t mask = ::umask(027);
+  Harness<> again;
+  EXPECT_EQ(save(again, filledCharacter(), {"Y", folder.reply(), "new"}, files), std::nullopt);
+  ::umask(mask);
+  EXPECT_EQ(fs::status(folder.path / "new.txt").permissions(), mode);
+  EXPECT_EQ(entriesIn(folder.path), 3);
 }
 
 TEST(SaveSheetFiles, AFolderThatDoesNotExistCreatesNothing) {

@@ -1,16 +1,22 @@
-// Saving against faults of a real file system: every one of the six file operations of a save
-// fails in turn, with each cause of failure, over real files and descriptors; and places where
-// the file may not be written.
+// Saving against faults of a real file system: every one of the seven file operations of a save
+// fails in turn, with each cause of failure, over real files and descriptors, and the older file
+// stays as it was; a full disk, a file size limit, a kill between the phases, a umask that makes
+// new files read-only, two saves at once; and places where the file may not be written.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -64,7 +70,8 @@ struct Folder {
 
 // The real file system, except that its step-th operation (counted from 0 over the whole save)
 // fails with the given errno: an open fails before opening; a write writes the first half of
-// its bytes for real, then fails; a close closes for real, then reports the failure.
+// its bytes for real, then fails; a close closes for real, then reports the failure; a commit
+// fails before doing anything.
 class FaultyFileSystem : public SheetFileSystem {
  public:
   FaultyFileSystem(int step, int error) : step_(step), error_(error) {}
@@ -86,6 +93,11 @@ class FaultyFileSystem : public SheetFileSystem {
     const int error = real_.close(handle);
     return failsNow() ? error_ : error;
   }
+  int commit(const std::string& path) override {
+    if (failsNow()) return error_;
+    return real_.commit(path);
+  }
+  void discard(const std::string& path) override { real_.discard(path); }
 
  private:
   bool failsNow() { return steps_++ == step_; }
@@ -98,11 +110,11 @@ class FaultyFileSystem : public SheetFileSystem {
 // Runs the save dialogue: Y, the folder and the default name. The exit status if it ended the
 // program, and the transcript.
 std::optional<int> save(SheetFileSystem& files, const std::string& folderReply,
-                        std::string& transcript) {
+                        std::string& transcript, const Character& character = filledCharacter()) {
   Harness<> h{"Y", folderReply, ""};
   std::optional<int> status;
   try {
-    saveSheet(h.console, filledCharacter(), files);
+    saveSheet(h.console, character, files);
   } catch (const ProgramExit& exit) {
     status = exit.status;
   }
@@ -114,19 +126,22 @@ std::optional<int> save(SheetFileSystem& files, const std::string& folderReply,
 struct Step {
   const char* operation;
   const char* site;
-  // The bytes of the sheet in the file afterwards; nothing: no file at all.
-  std::optional<std::size_t> kept;
 };
 
-TEST(SaveFaults, EveryOperationFailsWithEachCauseKeepingWhatWasWritten) {
-  const std::size_t firstPhase = 18 * 82, secondPhase = 22 * 82;
+// The names in the folder.
+std::vector<std::string> namesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(SaveFaults, EveryOperationFailsWithEachCauseLeavingTheOlderFileAsItWas) {
   const std::vector<Step> steps = {
-      {"open for writing", "0002:0112", std::nullopt},
-      {"first write", "0002:01C6", firstPhase / 2},
-      {"first close", "0002:0224", firstPhase},
-      {"open for appending", "0002:0168", firstPhase},
-      {"second write", "0002:01C6", firstPhase + secondPhase / 2},
-      {"second close", "0002:0224", firstPhase + secondPhase},
+      {"open for writing", "0002:0112"}, {"first write", "0002:01C6"},
+      {"first close", "0002:0224"},      {"open for appending", "0002:0168"},
+      {"second write", "0002:01C6"},     {"second close", "0002:0224"},
+      {"commit", "0002:0224"},
   };
   const std::vector<std::pair<int, std::string>> causes = {
       {ENOENT, "Path not found"},      {EACCES, "Path/File access error"},
@@ -135,11 +150,15 @@ TEST(SaveFaults, EveryOperationFailsWithEachCauseKeepingWhatWasWritten) {
       {ENOMEDIUM, "Disk not ready"},   {EMEDIUMTYPE, "Disk-media error"},
       {ENXIO, "Device unavailable"},   {EIO, "Device I/O error"},
   };
-  ASSERT_EQ(goldenSheet().size(), firstPhase + secondPhase);
+  // Every byte value, line ends of both kinds and no line end at the end.
+  std::string older = "older sheet\r\n\n";
+  for (int b = 0; b < 256; ++b) older += static_cast<char>(b);
   for (std::size_t s = 0; s < steps.size(); ++s) {
     for (const auto& [error, message] : causes) {
       SCOPED_TRACE(std::string(steps[s].operation) + " fails: " + message);
       Folder folder;
+      const fs::path file = folder.path / "char1.txt";
+      std::ofstream(file, std::ios::binary) << older;
       FaultyFileSystem files(static_cast<int>(s), error);
       const std::size_t descriptors = openDescriptors();
       std::string transcript;
@@ -148,12 +167,8 @@ TEST(SaveFaults, EveryOperationFailsWithEachCauseKeepingWhatWasWritten) {
       const std::string report =
           "\n\n" + message + " in module NOCTURNE at address " + steps[s].site + "\n";
       EXPECT_TRUE(transcript.ends_with(report)) << transcript;
-      const fs::path file = folder.path / "char1.txt";
-      if (!steps[s].kept) {
-        EXPECT_FALSE(fs::exists(file));
-      } else {
-        EXPECT_EQ(contentOf(file), goldenSheet().substr(0, *steps[s].kept));
-      }
+      EXPECT_EQ(contentOf(file), older);
+      EXPECT_EQ(namesIn(folder.path), std::vector<std::string>{"char1.txt"});
     }
   }
 }
@@ -161,9 +176,10 @@ TEST(SaveFaults, EveryOperationFailsWithEachCauseKeepingWhatWasWritten) {
 enum class As { thisUser, unprivileged };
 
 // In a child, as an unprivileged user if asked (the tests may run as root, who may write
-// anywhere): saves into the folder and returns the transcript through a pipe. A save that
-// blocks is ended by an alarm, so the transcript then lacks its status line.
-std::string saveInChild(const std::string& folderReply, As as) {
+// anywhere), after prepare: saves into the folder and returns the transcript through a pipe. A
+// save that blocks is ended by an alarm, so the transcript then lacks its status line.
+std::string saveInChild(const std::string& folderReply, As as,
+                        const std::function<void()>& prepare = {}) {
   int ends[2];
   if (::pipe(ends) != 0) return "pipe failed";
   const pid_t pid = ::fork();
@@ -175,6 +191,7 @@ std::string saveInChild(const std::string& folderReply, As as) {
       if (nobody == nullptr || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)
         ::_exit(2);
     }
+    if (prepare) prepare();
     PosixFileSystem files;
     std::string transcript;
     const std::optional<int> status = save(files, folderReply, transcript);
@@ -207,6 +224,18 @@ TEST(SaveFaults, ReadOnlyPlacesAreAccessErrorsAndStayUntouched) {
     EXPECT_FALSE(fs::exists(folder.path / "char1.txt"));
   }
   {
+    // As before the save became a replacement: the file is written in place.
+    SCOPED_TRACE("a writable file in a folder without write permission");
+    Folder folder;
+    const fs::path file = folder.path / "char1.txt";
+    std::ofstream(file, std::ios::binary) << "older";
+    fs::permissions(file, fs::perms::all);
+    fs::permissions(folder.path, fs::perms::owner_read | fs::perms::owner_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
+    EXPECT_TRUE(saveInChild(folder.reply(), As::unprivileged).ends_with("\nstatus none"));
+    EXPECT_EQ(contentOf(file), goldenSheet());
+  }
+  {
     SCOPED_TRACE("a read-only file");
     Folder folder;
     fs::permissions(folder.path, fs::perms::all);
@@ -224,6 +253,121 @@ TEST(SaveFaults, APipeThatNobodyReadsIsReportedInsteadOfWaitedOn) {
   EXPECT_TRUE(saveInChild(folder.reply(), As::thisUser)
                   .ends_with("\n\nDevice unavailable in module NOCTURNE at address "
                              "0002:0112\nstatus 1"));
+}
+
+// A new file that the umask makes read-only for its owner too: the second phase, which reopens
+// what the first wrote, still may; the file gets the mode the umask gives.
+TEST(SaveFaults, AUmaskThatMakesNewFilesReadOnlyStillSaves) {
+  Folder folder;
+  fs::permissions(folder.path, fs::perms::all);
+  EXPECT_TRUE(saveInChild(folder.reply(), As::unprivileged, [] {
+                ::umask(0277);
+              }).ends_with("\nstatus none"));
+  const fs::path file = folder.path / "char1.txt";
+  EXPECT_EQ(contentOf(file), goldenSheet());
+  EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read);
+  EXPECT_EQ(namesIn(folder.path), std::vector<std::string>{"char1.txt"});
+}
+
+// Killed between the phases (it cannot tidy up then): the older file is untouched.
+TEST(SaveFaults, AKillBetweenThePhasesLeavesTheOlderFile) {
+  class KilledBeforeAppending : public PosixFileSystem {
+   public:
+    Opened openForAppending(const std::string&) override {
+      ::raise(SIGKILL);
+      return {-1, EINTR};
+    }
+  };
+  Folder folder;
+  const fs::path file = folder.path / "char1.txt";
+  std::ofstream(file, std::ios::binary) << "older";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    KilledBeforeAppending files;
+    std::string transcript;
+    save(files, folder.reply(), transcript);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(contentOf(file), "older");
+}
+
+// Two programs save to one path at once, over and over: whoever reads it meanwhile, and at the
+// end, finds one whole sheet or the other, never a mixture.
+TEST(SaveFaults, TwoSavesAtOnceLeaveOneWholeSheetOrTheOther) {
+  Folder folder;
+  const fs::path file = folder.path / "char1.txt";
+  const Character filled = filledCharacter();
+  Character other = filled;
+  other.name = "Marguerite";
+  PosixFileSystem files;
+  std::string transcript;
+  save(files, folder.reply(), transcript, other);
+  const std::string first = goldenSheet(), second = contentOf(file);
+  ASSERT_NE(first, second);
+  ASSERT_EQ(second.size(), first.size());
+
+  std::vector<pid_t> children;
+  for (const Character* character : {&filled, static_cast<const Character*>(&other)}) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      for (int n = 0; n < 200; ++n) {
+        PosixFileSystem own;
+        std::string ignored;
+        if (save(own, folder.reply(), ignored, *character)) ::_exit(1);
+      }
+      ::_exit(0);
+    }
+    children.push_back(pid);
+  }
+  int mixed = 0, reads = 0;
+  for (bool running = true; running;) {
+    const std::string now = contentOf(file);
+    ++reads;
+    if (now != first && now != second) ++mixed;
+    running = false;
+    for (pid_t& pid : children) {
+      int status = 0;
+      if (pid > 0 && ::waitpid(pid, &status, WNOHANG) == pid) {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        pid = -1;
+      }
+      running = running || pid > 0;
+    }
+  }
+  EXPECT_EQ(mixed, 0) << "of " << reads << " reads";
+  const std::string last = contentOf(file);
+  EXPECT_TRUE(last == first || last == second);
+  EXPECT_EQ(namesIn(folder.path), std::vector<std::string>{"char1.txt"});
+}
+
+// A small file system of its own (tmpfs, mounted where that is allowed: as root), filled up
+// but for the older file: the first write of the save fails, and the older file stays.
+TEST(SaveFaults, AFullDiskLeavesTheOlderFile) {
+  Folder folder;
+  if (::mount("nocturne", folder.path.c_str(), "tmpfs", 0, "size=64k") != 0)
+    GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror(errno);
+  const fs::path file = folder.path / "char1.txt";
+  std::ofstream(file, std::ios::binary) << "older";
+  {
+    const int fd = ::open((folder.path / "filler").c_str(), O_WRONLY | O_CREAT, 0600);
+    const std::string block(4096, 'f');
+    while (::write(fd, block.data(), block.size()) > 0) {
+    }
+    while (::write(fd, "f", 1) > 0) {
+    }
+    ::close(fd);
+  }
+  PosixFileSystem files;
+  std::string transcript;
+  EXPECT_EQ(save(files, folder.reply(), transcript), 1);
+  EXPECT_TRUE(transcript.ends_with("\n\nDisk full in module NOCTURNE at address 0002:01C6\n"))
+      << transcript;
+  EXPECT_EQ(contentOf(file), "older");
+  EXPECT_EQ(namesIn(folder.path), (std::vector<std::string>{"char1.txt", "filler"}));
+  ::umount2(folder.path.c_str(), MNT_DETACH);
 }
 
 }  // namespace

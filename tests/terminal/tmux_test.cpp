@@ -265,27 +265,52 @@ TEST(Terminal, LostTerminalEndsTheProgramQuietly) {
   }
 }
 
-// Answers every question until the program ends: Y to the confirmations, Enter (a random pick,
-// no save) elsewhere, any key at the key waits.
-TEST(Terminal, NormalEndLeavesTheTerminalAsFound) {
-  Tmux t;
-  ASSERT_TRUE(t.showsRow(3, shown(kName)));
-  const std::string save = "Do you want to save the character to a file? (Y/N)?";
+const std::string kSaveQuestion = "Do you want to save the character to a file? (Y/N)?";
+
+// Answers every question up to the save offer: Y to the confirmations, Enter (a random pick)
+// elsewhere, any key at the key waits; then the reply to the offer.
+void answerUpToTheSave(const Tmux& t, const std::string& saveReply) {
   for (int presses = 0; presses < 400 && !t.status(); ++presses) {
     const Rows before = t.rows();
     const Cursor cursorBefore = t.cursor();
     const std::string& row = before[cursorBefore.y];
     if (row.find("Is this okay? (Y/N)?") != std::string::npos) t.text("y");
+    if (row == kSaveQuestion) t.text(saveReply);
     t.keys("Enter");
-    if (row == save) break;  // no: the program ends; a key more would reach the shell
+    if (row == kSaveQuestion) return;
     Tmux::eventually(
         [&] { return t.status() || t.rows() != before || t.cursor() != cursorBefore; });
   }
+}
+
+// No save: the program ends; a key more would reach the shell.
+TEST(Terminal, NormalEndLeavesTheTerminalAsFound) {
+  Tmux t;
+  ASSERT_TRUE(t.showsRow(3, shown(kName)));
+  const std::string& save = kSaveQuestion;
+  answerUpToTheSave(t, "");
   EXPECT_EQ(t.waitForExit(), 0) << ::testing::PrintToString(t.rows());
   EXPECT_EQ(t.settingsAfter(), t.settingsBefore());
   const Rows rows = t.rows();
   EXPECT_NE(std::find(rows.begin(), rows.end(), save), rows.end())
       << ::testing::PrintToString(rows);
+}
+
+// Past a file size limit (ulimit -f, here 1 KiB) the save fails with the report, and the
+// terminal comes back as it was, instead of the program dying by SIGXFSZ in raw mode.
+TEST(Terminal, AFileSizeLimitEndsTheSaveWithTheReport) {
+  Tmux t("", "ulimit -f 2");
+  ASSERT_TRUE(t.showsRow(3, shown(kName)));
+  answerUpToTheSave(t, "y");
+  ASSERT_TRUE(t.showsText("Where do you want the file to be saved?")) << t.screen();
+  t.keys("Enter");
+  ASSERT_TRUE(t.showsText("What do you want the file to be called?")) << t.screen();
+  t.keys("Enter");
+  EXPECT_TRUE(t.showsText("Disk full in module NOCTURNE at address 0002:01C6")) << t.screen();
+  ASSERT_TRUE(t.showsText("Hit any key to return to system")) << t.screen();
+  pressUntilEnded(t);
+  EXPECT_EQ(t.waitForExit(), 1) << t.screen();
+  EXPECT_EQ(t.settingsAfter(), t.settingsBefore());
 }
 
 TEST(Terminal, SmallWindowShowsTheNoticeAndRepaintsExactly) {
