@@ -19,6 +19,7 @@
 #include "console/screen.h"
 #include "flow/creation_flow.h"
 #include "terminal/key_decoder.h"
+#include "terminal/posix_file_system.h"
 #include "terminal/terminal_display.h"
 #include "terminal/terminal_profile.h"
 #include "work_folder.h"
@@ -380,7 +381,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckedDisplay display(model, profile);
   FuzzKeyboard keyboard(data + 2, size - 2, data[1], display, model);
   fuzzing::enterWorkFolder();
-  const int status = nocturne::runProgram(keyboard, display, true);
+  // Saved in the work folder, never on the desktop.
+  struct HereFileSystem : nocturne::PosixFileSystem {
+    std::string defaultFolder() override { return {}; }
+  } files;
+  const int status = nocturne::runProgram(keyboard, display, true, files);
   fuzzing::leaveWorkFolder();
   if (status != 0 && status != 1) fail("an exit status other than 0 and 1");
   // The way out leaves the terminal as a shell expects it.
