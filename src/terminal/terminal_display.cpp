@@ -16,11 +16,13 @@ constexpr std::string_view kDefaultCursor = "\x1B[0 q";
 constexpr std::string_view kLinuxInsertCursor = "\x1B[?4c";
 constexpr std::string_view kLinuxDefaultCursor = "\x1B[?0c";
 // Keypad transmit mode (the cursor and keypad keys' application forms, which the key decoder
-// reads); no mouse reports, whoever turned them on; Alt keys sent with an Esc prefix, the
-// user's own setting saved to be restored at the end.
-constexpr std::string_view kEnterModes =
-    "\x1B[?1h\x1B=\x1B[?1000;1002;1003;1006;1015l\x1B[?1036s\x1B[?1036h";
-constexpr std::string_view kLeaveModes = "\x1B[?1036r\x1B[?1l\x1B>";
+// reads) and no mouse reports, whoever turned them on. xterm, which sends Alt with a letter as
+// an 8-bit character, is asked for an Esc prefix instead, its user's setting saved to be
+// restored at the end; other terminals send the prefix anyway, or complain of the mode.
+constexpr std::string_view kEnterModes = "\x1B[?1h\x1B=\x1B[?1000;1002;1003;1006;1015l";
+constexpr std::string_view kLeaveModes = "\x1B[?1l\x1B>";
+constexpr std::string_view kEnterXtermAlt = "\x1B[?1036s\x1B[?1036h";
+constexpr std::string_view kLeaveXtermAlt = "\x1B[?1036r";
 constexpr std::string_view kPlainReset = "\x1B[0m";       // NO_COLOR: the terminal's own colours
 constexpr std::string_view kScrollRegion = "\x1B[1;24r";  // also homes the cursor
 constexpr std::string_view kClear = "\x1B[H\x1B[2J";
@@ -99,7 +101,10 @@ void TerminalDisplay::resetAttributes() {
 void TerminalDisplay::startOver() {
   clearPending_ = false;
   noticeRows_ = 0;
-  if (!modesEntered_) out_ += kEnterModes;
+  if (!modesEntered_) {
+    out_ += kEnterModes;
+    if (profile_.family == TerminalFamily::xterm) out_ += kEnterXtermAlt;
+  }
   modesEntered_ = true;
   resetAttributes();
   out_ += "\x1B[?25h";
@@ -202,7 +207,11 @@ void TerminalDisplay::showSmallWindowNotice(int columns, int rows) {
 }
 
 std::string TerminalDisplay::exitSequence() const {
-  std::string s = modesEntered_ ? std::string(kLeaveModes) : std::string();
+  std::string s;
+  if (modesEntered_) {
+    if (profile_.family == TerminalFamily::xterm) s += kLeaveXtermAlt;
+    s += kLeaveModes;
+  }
   s += "\x1B[0m\x1B[?25h";
   if (shapeShown_) s += defaultCursor_;
   if (!everDrawn_ && noticeRows_ == 0) return s;  // nothing of ours there: the cursor stays

@@ -60,9 +60,10 @@ TEST(OwnTerminal, CursorKeySplitInTransitWithinTheEscapeWait) {
   }
 }
 
-constexpr std::string_view kEnterModes =
-    "\x1B[?1h\x1B=\x1B[?1000;1002;1003;1006;1015l\x1B[?1036s\x1B[?1036h";
-constexpr std::string_view kLeaveModes = "\x1B[?1036r\x1B[?1l\x1B>";
+constexpr std::string_view kEnterModes = "\x1B[?1h\x1B=\x1B[?1000;1002;1003;1006;1015l";
+constexpr std::string_view kLeaveModes = "\x1B[?1l\x1B>";
+constexpr std::string_view kXtermAlt = "\x1B[?1036s\x1B[?1036h";  // xterm alone
+constexpr std::string_view kXtermAltBack = "\x1B[?1036r";
 
 // Through a reply and the break, as the terminal sees it: the modes set before anything is
 // drawn and undone in the exit bytes; a cursor shape only when Insert was pressed, each
@@ -92,8 +93,13 @@ TEST(OwnTerminal, ModesCursorShapesAndColoursOnTheWire) {
     EXPECT_TRUE(sameSettings(term.settings(), before));
 
     const std::string& out = term.output;
-    EXPECT_TRUE(out.starts_with(kEnterModes)) << ::testing::PrintToString(out.substr(0, 80));
-    const auto leave = out.rfind(kLeaveModes);
+    const bool xterm = c.environment[0].starts_with("TERM=xterm");
+    const std::string enter = std::string(kEnterModes) + std::string(xterm ? kXtermAlt : "");
+    const std::string leaveModes =
+        std::string(xterm ? kXtermAltBack : "") + std::string(kLeaveModes);
+    EXPECT_TRUE(out.starts_with(enter + "\x1B[0")) << ::testing::PrintToString(out.substr(0, 80));
+    EXPECT_EQ(out.find("1036") != std::string::npos, xterm);
+    const auto leave = out.rfind(leaveModes);
     ASSERT_NE(leave, std::string::npos);
     EXPECT_GT(leave, out.rfind("Hit any key"));
     const bool shapes = out.find(" q") != std::string::npos ||

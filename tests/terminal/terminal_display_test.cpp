@@ -129,19 +129,24 @@ TEST_F(Drawn, PastTheEndCursorStandsInColumn80) {
   EXPECT_EQ(sink.take(), "x" + std::string(77, 'y') + "\r\x1B[79C");
 }
 
-constexpr std::string_view kEnterModes =
-    "\x1B[?1h\x1B=\x1B[?1000;1002;1003;1006;1015l\x1B[?1036s\x1B[?1036h";
-constexpr std::string_view kLeaveModes = "\x1B[?1036r\x1B[?1l\x1B>";
+constexpr std::string_view kEnterModes = "\x1B[?1h\x1B=\x1B[?1000;1002;1003;1006;1015l";
+constexpr std::string_view kLeaveModes = "\x1B[?1l\x1B>";
+// xterm alone is asked for Esc-prefixed Alt keys, its own setting saved and restored.
+const std::string kXtermEnter = std::string(kEnterModes) + "\x1B[?1036s\x1B[?1036h";
+const std::string kXtermLeave = "\x1B[?1036r" + std::string(kLeaveModes);
 
-// The cursor shape is sent only once insert mode is used, and only then reset at the end; a
-// repaint (a resize) keeps the shape but does not set the modes again, a resume does.
-TEST(TerminalDisplay, CursorShapeOnlyOnceInsertModeIsUsed) {
+// The modes are set at the first present and undone in the exit bytes. The cursor shape is
+// sent only once insert mode is used, and only then reset at the end; a repaint (a resize)
+// keeps the shape but does not set the modes again, a resume does.
+TEST(TerminalDisplay, ModesAndTheCursorShapeOnlyOnceInsertModeIsUsed) {
   const struct {
     const char* term;
-    std::string insert, normal;
-  } cases[] = {{"xterm", "\x1B[6 q", "\x1B[0 q"},
-               {"st-256color", "\x1B[6 q", "\x1B[0 q"},
-               {"linux", "\x1B[?4c", "\x1B[?0c"}};
+    std::string enter, leave, insert, normal;
+  } cases[] = {
+      {"xterm-256color", kXtermEnter, kXtermLeave, "\x1B[6 q", "\x1B[0 q"},
+      {"st-256color", std::string(kEnterModes), std::string(kLeaveModes), "\x1B[6 q", "\x1B[0 q"},
+      {"linux", std::string(kEnterModes), std::string(kLeaveModes), "\x1B[?4c", "\x1B[?0c"},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.term);
     StringSink sink;
@@ -151,9 +156,9 @@ TEST(TerminalDisplay, CursorShapeOnlyOnceInsertModeIsUsed) {
     EXPECT_EQ(display.exitSequence(), "\x1B[0m\x1B[?25h");  // before anything was drawn
     display.present(screen);
     const std::string start = sink.take();
-    EXPECT_TRUE(start.starts_with(kEnterModes)) << ::testing::PrintToString(start);
+    EXPECT_TRUE(start.starts_with(c.enter + "\x1B[0;")) << ::testing::PrintToString(start);
     EXPECT_EQ(start.find(c.normal), std::string::npos);
-    EXPECT_EQ(display.exitSequence(), std::string(kLeaveModes) + "\x1B[0m\x1B[?25h\x1B[r\x1B[H");
+    EXPECT_EQ(display.exitSequence(), c.leave + "\x1B[0m\x1B[?25h\x1B[r\x1B[H");
 
     display.insertMode(true);
     display.beep();
@@ -162,17 +167,16 @@ TEST(TerminalDisplay, CursorShapeOnlyOnceInsertModeIsUsed) {
     display.repaint();
     display.present(screen);
     std::string again = sink.take();
-    EXPECT_FALSE(again.starts_with(kEnterModes));
+    EXPECT_FALSE(again.starts_with(c.enter));
     EXPECT_NE(again.find(c.insert), std::string::npos);
     display.insertMode(false);
     display.present(screen);
     EXPECT_EQ(sink.take(), c.normal);
-    EXPECT_EQ(display.exitSequence(),
-              std::string(kLeaveModes) + "\x1B[0m\x1B[?25h" + c.normal + "\x1B[r\x1B[H");
+    EXPECT_EQ(display.exitSequence(), c.leave + "\x1B[0m\x1B[?25h" + c.normal + "\x1B[r\x1B[H");
     display.reenter();
     display.present(screen);
     again = sink.take();
-    EXPECT_TRUE(again.starts_with(kEnterModes)) << ::testing::PrintToString(again);
+    EXPECT_TRUE(again.starts_with(c.enter + "\x1B[0;")) << ::testing::PrintToString(again);
     EXPECT_NE(again.find(c.normal), std::string::npos);
   }
 }
