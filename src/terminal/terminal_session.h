@@ -1,8 +1,8 @@
 // The terminal the program runs on, for the whole run: its settings are saved at the start and
 // given back on every way out (the normal end, a signal from outside, a crash). Key input runs in
-// raw mode; a stop from outside gives the terminal back while stopped and a resume takes it again;
-// a window smaller than 80x24 shows a notice until it is large enough (Ctrl+C ends the program
-// there).
+// raw mode; a stop (from outside, or Ctrl+Z) gives the terminal back while stopped and a resume
+// takes it again, its modes set anew; a window smaller than 80x24 shows a notice until it is
+// large enough (Ctrl+C ends the program there).
 //
 // One session per process: the signal handlers work on data prepared here in advance.
 #pragma once
