@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -65,6 +66,8 @@ class Tmux {
     dir_ = fs::temp_directory_path() / ("nocturne-term-" + id);
     fs::create_directories(dir_);
     socket_ = "nocturne-term-" + id;
+    rows_ = rows;
+    const std::string folder = shellQuoted(dir_.string());
     std::ofstream(dir_ / "run.sh") << "cd " << shellQuoted(dir_.string()) << "\n"
                                    << "ulimit -c 0\n"
                                    << prelude << "\n"
@@ -81,7 +84,9 @@ class Tmux {
                                    << "done\n"
                                    << "stty -g > after\n"
                                    << "echo $s > status.new && mv status.new status\n"
-                                   << "exec sleep 600\n";
+                                   // The pane stays for the test to read until the test's
+                                   // folder goes, even when the prelude ignores hang-ups.
+                                   << "while [ -d " << folder << " ]; do sleep 0.2; done\n";
     tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " -s t " +
          shellQuoted("sh " + (dir_ / "run.sh").string()));
   }
@@ -94,10 +99,13 @@ class Tmux {
   std::string tmux(const std::string& args) const {
     return run("tmux -L " + socket_ + " -f /dev/null " + args + " 2>/dev/null");
   }
+  // The window's rows, always as many as it has: those the capture lacks (all of them when it
+  // failed) are empty.
   Rows rows(bool colours = false) const {
     std::istringstream in(tmux(std::string("capture-pane -p ") + (colours ? "-e " : "") + "-t t"));
     Rows rows;
     for (std::string line; std::getline(in, line);) rows.push_back(line);
+    if (rows.size() < static_cast<std::size_t>(rows_)) rows.resize(static_cast<std::size_t>(rows_));
     return rows;
   }
   Cursor cursor() const {
@@ -124,6 +132,12 @@ class Tmux {
     return eventually([&] { return screen().find(text) != std::string::npos; });
   }
   void text(const std::string& text) const { tmux("send-keys -t t -l " + shellQuoted(text)); }
+
+  // tmux can be run (the tests that need it skip without it).
+  static bool available() {
+    static const bool found = std::system("tmux -V >/dev/null 2>&1") == 0;
+    return found;
+  }
 
   // A bounded poll: true as soon as the condition holds, false after twenty seconds.
   static bool eventually(const std::function<bool()>& condition) {
@@ -184,6 +198,14 @@ class Tmux {
  private:
   fs::path dir_;
   std::string socket_;
+  int rows_ = 0;
 };
 
 }  // namespace nocturne::testing
+
+// The first line of every test that runs tmux: without it the test is skipped, and says why.
+#define NOCTURNE_NEEDS_TMUX()                                                        \
+  do {                                                                               \
+    if (!::nocturne::testing::Tmux::available())                                     \
+      GTEST_SKIP() << "tmux is not installed (Debian package tmux; .ci/run has it)"; \
+  } while (false)

@@ -3,6 +3,7 @@
 // dies by that signal.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/syscall.h>
 
 #include <array>
 #include <chrono>
@@ -27,6 +28,7 @@ constexpr std::array kSignals = {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGSEGV};
 
 // (At a prompt with a reply half typed is tested with the other terminal tests.)
 TEST(Signals, DuringAKeyWaitTheTerminalIsGivenBack) {
+  NOCTURNE_NEEDS_TMUX();
   for (const int signal : kSignals) {
     SCOPED_TRACE(strsignal(signal));
     Tmux t;
@@ -39,11 +41,11 @@ TEST(Signals, DuringAKeyWaitTheTerminalIsGivenBack) {
   }
 }
 
-// True while the process is inside a write to its standard output (from /proc: the system
-// call it sleeps in, with its first argument).
+// True while the process is inside a write to its standard output (from /proc: the number of
+// the system call it sleeps in, which differs between machines, then its first argument).
 bool blockedWritingTheScreen(pid_t pid) {
   return nocturne::testing::readFile("/proc/" + std::to_string(pid) + "/syscall")
-      .starts_with("1 0x1 ");
+      .starts_with(std::to_string(SYS_write) + " 0x1 ");
 }
 
 // In the middle of drawing the sheet. tmux always keeps up with the output, so here the test is

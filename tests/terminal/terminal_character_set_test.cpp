@@ -99,6 +99,7 @@ TEST(TerminalCharacterSet, Latin1OnADumbTerminal) {
 // A device attributes reply that arrives at a key wait (a terminal answers such queries at any
 // time) is no key: the page it arrives at is turned by the key typed after it, once.
 TEST(TerminalCharacterSet, RepliesAtAKeyWaitTurnNoPage) {
+  NOCTURNE_NEEDS_TMUX();
   Tmux t;
   ASSERT_TRUE(t.showsText("What is the character's name?"));
   t.type(nocturne::testing::keysToFirstKeyWait());

@@ -52,6 +52,7 @@ Cursor after(const std::string& prompt, int row) {
 }
 
 TEST(Terminal, IdentityStepScreensRowByRow) {
+  NOCTURNE_NEEDS_TMUX();
   Tmux t;
   const Rows first = screenOf({kHint, kHint2, shown(kName)});
   ASSERT_TRUE(t.shows(first, after(kName, 3))) << ::testing::PrintToString(t.rows());
@@ -92,6 +93,7 @@ TEST(Terminal, IdentityStepScreensRowByRow) {
 }
 
 TEST(Terminal, LineEditorThroughRealKeys) {
+  NOCTURNE_NEEDS_TMUX();
   Tmux t;
   ASSERT_TRUE(t.showsRow(3, shown(kName)));
   auto expectReply = [&](const std::string& reply, int position) {
@@ -148,6 +150,7 @@ void pressUntilEnded(const Tmux& t) {
 // forms of other terminals (sent as bytes): each edits as it should, and mouse reports and Alt
 // combinations change nothing.
 TEST(Terminal, KeyFormsOfEveryModeAndTerminal) {
+  NOCTURNE_NEEDS_TMUX();
   Tmux t("", "printf '\\033[?1000h\\033[?1006h'");
   ASSERT_TRUE(t.showsRow(3, shown(kName)));
   const std::string flags = "'#{keypad_flag}#{keypad_cursor_flag}#{mouse_any_flag}'";
@@ -176,6 +179,7 @@ TEST(Terminal, KeyFormsOfEveryModeAndTerminal) {
 }
 
 TEST(Terminal, BreakWhileTypingEndsWithStatusZeroAndTheTerminalAsFound) {
+  NOCTURNE_NEEDS_TMUX();
   Tmux t;
   ASSERT_TRUE(t.showsRow(3, shown(kName)));
   t.text("abc");
@@ -208,6 +212,7 @@ std::vector<int> endSignals() {
 }
 
 TEST(Terminal, SignalsFromOutsideGiveTheTerminalBackAndKillAsTheSignal) {
+  NOCTURNE_NEEDS_TMUX();
   for (int signal : endSignals()) {
     SCOPED_TRACE(strsignal(signal));
     Tmux t;
@@ -229,6 +234,7 @@ TEST(Terminal, SignalsFromOutsideGiveTheTerminalBackAndKillAsTheSignal) {
 
 // Ignored when the program starts, they stay ignored; SIGXFSZ the program ignores itself.
 TEST(Terminal, SignalsIgnoredFromTheStartStayIgnored) {
+  NOCTURNE_NEEDS_TMUX();
   Tmux t("", "trap '' USR1 ALRM TERM");
   ASSERT_TRUE(t.showsRow(3, shown(kName)));
   for (int signal : {SIGUSR1, SIGALRM, SIGTERM, SIGXFSZ}) ::kill(t.pid(), signal);
@@ -248,6 +254,7 @@ bool ended(pid_t pid) {
 }
 
 TEST(Terminal, LostTerminalEndsTheProgramQuietly) {
+  NOCTURNE_NEEDS_TMUX();
   {
     Tmux t;
     ASSERT_TRUE(t.showsRow(3, shown(kName)));
@@ -285,6 +292,7 @@ void answerUpToTheSave(const Tmux& t, const std::string& saveReply) {
 
 // No save: the program ends; a key more would reach the shell.
 TEST(Terminal, NormalEndLeavesTheTerminalAsFound) {
+  NOCTURNE_NEEDS_TMUX();
   Tmux t;
   ASSERT_TRUE(t.showsRow(3, shown(kName)));
   const std::string& save = kSaveQuestion;
@@ -299,6 +307,7 @@ TEST(Terminal, NormalEndLeavesTheTerminalAsFound) {
 // Past a file size limit (ulimit -f, here 1 KiB) the save fails with the report, and the
 // terminal comes back as it was, instead of the program dying by SIGXFSZ in raw mode.
 TEST(Terminal, AFileSizeLimitEndsTheSaveWithTheReport) {
+  NOCTURNE_NEEDS_TMUX();
   Tmux t("", "ulimit -f 2");
   ASSERT_TRUE(t.showsRow(3, shown(kName)));
   answerUpToTheSave(t, "y");
@@ -314,6 +323,7 @@ TEST(Terminal, AFileSizeLimitEndsTheSaveWithTheReport) {
 }
 
 TEST(Terminal, SmallWindowShowsTheNoticeAndRepaintsExactly) {
+  NOCTURNE_NEEDS_TMUX();
   Tmux t;
   ASSERT_TRUE(t.showsRow(3, shown(kName)));
   t.text("abc");
@@ -354,6 +364,7 @@ bool signalsTaken(pid_t pid) {
 }
 
 TEST(Terminal, StopFromOutsideGivesTheTerminalBackUntilContinued) {
+  NOCTURNE_NEEDS_TMUX();
   Tmux t("", "set -m");  // a shell with job control, so that the stop really stops
   ASSERT_TRUE(t.showsRow(3, shown(kName)));
   t.text("abc");
@@ -376,6 +387,7 @@ TEST(Terminal, StopFromOutsideGivesTheTerminalBackUntilContinued) {
 // Ctrl+Z as in every full-screen program: the terminal given back while stopped, and after fg
 // the screen exactly as it was (insert mode's cursor too), the reply going on.
 TEST(Terminal, CtrlZStopsAndFgRepaintsExactly) {
+  NOCTURNE_NEEDS_TMUX();
   Tmux t("", "set -m");
   ASSERT_TRUE(t.showsRow(3, shown(kName)));
   t.text("abc");
@@ -403,6 +415,7 @@ TEST(Terminal, CtrlZStopsAndFgRepaintsExactly) {
 // Without job control the kernel drops the stop (the process group is orphaned): the program
 // goes on at once, so it must not stay in the settings it gave back for the stop.
 TEST(Terminal, StopThatDoesNotStopGoesOnInRawMode) {
+  NOCTURNE_NEEDS_TMUX();
   Tmux t;
   ASSERT_TRUE(t.showsRow(3, shown(kName)));
   t.text("abc");
@@ -418,6 +431,7 @@ TEST(Terminal, StopThatDoesNotStopGoesOnInRawMode) {
 }
 
 TEST(Terminal, RepliesFromAStreamAreDrawnOnTheTerminal) {
+  NOCTURNE_NEEDS_TMUX();
   Tmux t("< /dev/null");
   // Without raw mode the settings are never touched; the end of input is the fatal report.
   EXPECT_TRUE(t.waitForExit().has_value());
@@ -428,6 +442,7 @@ TEST(Terminal, RepliesFromAStreamAreDrawnOnTheTerminal) {
 }
 
 TEST(Terminal, KeysFromTheTerminalWithTheTranscriptRedirected) {
+  NOCTURNE_NEEDS_TMUX();
   Tmux t("> transcript.txt");
   ASSERT_TRUE(Tmux::eventually([&] {
     return readFile(t.dir() / "transcript.txt").find("What is the character's name? ") !=

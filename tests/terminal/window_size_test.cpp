@@ -16,6 +16,7 @@ using nocturne::testing::Tmux;
 // elsewhere (random picks, empty texts, no save). After every key the 24-row window shows
 // exactly the first 24 rows of the other, whose row 25 stays blank.
 TEST(WindowSize, TwentyFourRowsShowTheWholeDialogue) {
+  NOCTURNE_NEEDS_TMUX();
   Tmux full, short24("", "", 80, 24);
   ASSERT_TRUE(full.showsText("What is the character's name?"));
   auto same = [&] {
@@ -58,6 +59,7 @@ TEST(WindowSize, TwentyFourRowsShowTheWholeDialogue) {
 // answers nothing; once the window is large enough the dialogue starts untouched. Ctrl+C in
 // the notice ends the program at once, with the break key's status and the terminal as found.
 TEST(WindowSize, BelowItTheNoticeTakesOnlyCtrlC) {
+  NOCTURNE_NEEDS_TMUX();
   Tmux t("", "", 60, 20);
   const Rows notice = {"Please make this window at least 80 columns wide and 24 rows", "high."};
   ASSERT_TRUE(Tmux::eventually([&] {
