@@ -21,6 +21,14 @@
 
 namespace {
 
+// The statically linked program reaches no character set but UTF-8 (and ASCII in its place):
+// its C library cannot load the system's iconv modules.
+#ifdef NOCTURNE_STATIC_PROGRAM
+constexpr auto kConversions = nocturne::CharacterSet::Conversions::none;
+#else
+constexpr auto kConversions = nocturne::CharacterSet::Conversions::iconv;
+#endif
+
 // Writes all of the bytes to a descriptor; a closed pipe or a lost terminal ends the program
 // quietly, with status 1, since the output it was meant to show is gone.
 void writeAll(int fd, std::string_view bytes) {
@@ -53,7 +61,7 @@ int main(int argc, char** argv) {
   // again.
   if (!TerminalProfile::fromEnvironment().addressable()) {
     // In the terminal's character set what comes from it and what goes to it.
-    const CharacterSet set = CharacterSet::fromLocale();
+    const CharacterSet set = CharacterSet::fromLocale(kConversions);
     std::optional<LineKeyboard> lines;
     std::optional<StreamKeyboard> stream;
     Keyboard& keyboard = keysFromTerminal ? static_cast<Keyboard&>(lines.emplace(STDIN_FILENO, set))
@@ -70,7 +78,7 @@ int main(int argc, char** argv) {
   }
 
   // The terminal's character set: what the screen is drawn in and typed characters come in.
-  const CharacterSet characterSet = CharacterSet::fromLocale();
+  const CharacterSet characterSet = CharacterSet::fromLocale(kConversions);
   TerminalSession session(STDIN_FILENO, keysFromTerminal, STDOUT_FILENO, screenOnTerminal);
   FdSink sink(STDOUT_FILENO);
   std::optional<TerminalDisplay> terminalDisplay;

@@ -80,16 +80,23 @@ CharacterSet::CharacterSet() {
   }
 }
 
-CharacterSet::CharacterSet(const std::string& name) : CharacterSet() {
+CharacterSet::CharacterSet(const std::string& name, Conversions conversions) : CharacterSet() {
   if (namesUtf8(name)) return;
-  const auto toSet = openIconv(name.c_str(), "UTF-8");
-  auto fromSet = openIconv("UTF-32LE", name.c_str());
-  if (!toSet || !fromSet) return;
   utf8_ = false;
   name_ = name;
-  fromSet_ = std::move(fromSet);
+  std::shared_ptr<void> toSet;
+  if (conversions == Conversions::iconv) {
+    toSet = openIconv(name.c_str(), "UTF-8");
+    fromSet_ = openIconv("UTF-32LE", name.c_str());
+  }
+  if (!toSet || !fromSet_) fromSet_ = nullptr;  // ASCII
   for (int ch = 0; ch < 256; ++ch) {
-    std::string bytes = convert(handle(toSet), glyphs_[ch]);
+    std::string bytes;
+    if (fromSet_) {
+      bytes = convert(handle(toSet), glyphs_[ch]);
+    } else if (glyphs_[ch].size() == 1 && static_cast<unsigned char>(glyphs_[ch][0]) < 0x80) {
+      bytes = glyphs_[ch];
+    }
     if (!drawable(bytes)) {
       const char border = asciiBorder(static_cast<std::uint8_t>(ch));
       bytes.assign(1, border ? border : '?');
@@ -98,19 +105,24 @@ CharacterSet::CharacterSet(const std::string& name) : CharacterSet() {
   }
 }
 
-CharacterSet CharacterSet::fromLocale() {
+CharacterSet CharacterSet::fromLocale(Conversions conversions) {
   const char* chosen = std::setlocale(LC_CTYPE, "");
   std::string codeset;
   // C and POSIX name no terminal character set: the output stays UTF-8.
   if (chosen && std::string_view(chosen) != "C" && std::string_view(chosen) != "POSIX")
     codeset = ::nl_langinfo(CODESET);
   std::setlocale(LC_CTYPE, "C");
-  return codeset.empty() ? CharacterSet() : CharacterSet(codeset);
+  return codeset.empty() ? CharacterSet() : CharacterSet(codeset, conversions);
 }
 
 cp437::Utf8Step CharacterSet::decode(std::string_view bytes) const {
   if (utf8_) return cp437::decodeUtf8(bytes);
   if (bytes.empty()) return {cp437::Utf8Status::incomplete, 0, 0};
+  if (!fromSet_) {
+    const auto b = static_cast<unsigned char>(bytes[0]);
+    if (b < 0x80) return {cp437::Utf8Status::ok, b, 1};
+    return {cp437::Utf8Status::invalid, 0, 1};
+  }
   iconv_t cd = handle(fromSet_);
   unsigned char out[4];
   char* in = const_cast<char*>(bytes.data());

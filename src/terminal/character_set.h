@@ -15,15 +15,21 @@ namespace nocturne {
 
 class CharacterSet {
  public:
+  // How a set other than UTF-8 is reached: through iconv, or not at all, for a statically
+  // linked program, whose C library must not load the iconv modules of another C library (the
+  // system's, of whatever version).
+  enum class Conversions { iconv, none };
+
   // UTF-8, also for a locale that says nothing about the terminal (C, POSIX).
   CharacterSet();
-  // The set iconv knows by this name (as nl_langinfo(CODESET) gives it); UTF-8 when iconv does
-  // not know it.
-  explicit CharacterSet(const std::string& name);
+  // The set of this name (as nl_langinfo(CODESET) gives it). A set other than UTF-8 that cannot
+  // be converted to is taken as ASCII, which every terminal shows: the glyphs are ASCII, the
+  // borders the saved sheet's, and a typed byte above 0x7F starts no character.
+  explicit CharacterSet(const std::string& name, Conversions conversions = Conversions::iconv);
 
   // The set of the locale the environment chooses for LC_CTYPE. The program's own locale is
   // left as "C", so nothing else changes its behaviour with the environment.
-  static CharacterSet fromLocale();
+  static CharacterSet fromLocale(Conversions conversions = Conversions::iconv);
 
   bool isUtf8() const { return utf8_; }
   // The name it was made from ("UTF-8" for UTF-8).
@@ -52,7 +58,7 @@ class CharacterSet {
   bool utf8_ = true;
   std::string name_ = "UTF-8";
   std::array<std::string, 256> glyphs_;
-  std::shared_ptr<void> fromSet_;  // iconv from this set to UTF-32LE; shared by copies
+  std::shared_ptr<void> fromSet_;  // iconv from this set to UTF-32LE, shared by copies; none: ASCII
 };
 
 // The ASCII character the saved sheet draws a code page 437 box-drawing character with, by the

@@ -20,8 +20,8 @@ std::string glyphs(const CharacterSet& set, std::string_view cp437Text) {
 }
 
 TEST(CharacterSet, Utf8DrawsTheUnicodeCharacters) {
-  for (const CharacterSet& set :
-       {CharacterSet(), CharacterSet("UTF-8"), CharacterSet("utf8"), CharacterSet("no such set")}) {
+  for (const CharacterSet& set : {CharacterSet(), CharacterSet("UTF-8"), CharacterSet("utf8"),
+                                  CharacterSet("UTF-8", CharacterSet::Conversions::none)}) {
     EXPECT_TRUE(set.isUtf8());
     for (int ch = 0; ch < 256; ++ch) {
       const std::string one(1, static_cast<char>(ch));
@@ -68,6 +68,32 @@ TEST(CharacterSet, NoGlyphIsAControl) {
   EXPECT_EQ(CharacterSet("CP1252").glyph(0x9F), "?");
   EXPECT_EQ(CharacterSet("CP1252").glyph(0x84), "\xE4");  // ä
   EXPECT_EQ(CharacterSet("KOI8-R").glyph(0xCD), "\xA0");  // ═
+}
+
+// A set that cannot be reached, one iconv does not know or any but UTF-8 without iconv (the
+// static program), is taken as ASCII: drawn with ASCII glyphs and the saved sheet's borders,
+// and a typed byte above 0x7F is no character, so no byte above 0x7F goes either way.
+TEST(CharacterSet, UnreachableSetsAreAscii) {
+  for (const CharacterSet& set :
+       {CharacterSet("no such set"), CharacterSet("ISO-8859-1", CharacterSet::Conversions::none),
+        CharacterSet("KOI8-R", CharacterSet::Conversions::none)}) {
+    EXPECT_FALSE(set.isUtf8()) << set.name();
+    for (int ch = 0; ch < 256; ++ch) {
+      const std::string_view glyph = set.glyph(static_cast<std::uint8_t>(ch));
+      ASSERT_EQ(glyph.size(), 1u) << set.name() << " " << ch;
+      EXPECT_TRUE(glyph[0] >= 0x20 && glyph[0] < 0x7F) << set.name() << " " << ch;
+    }
+    EXPECT_EQ(glyphs(set, "A~ \xC9\xCD\xBB\x82"), "A~ /-\\?") << set.name();
+    for (const auto& [bytes, status] : std::vector<std::pair<std::string, cp437::Utf8Status>>{
+             {"a\xE9", cp437::Utf8Status::ok},
+             {"\xE9", cp437::Utf8Status::invalid},
+             {"\xC3\xA9", cp437::Utf8Status::invalid}}) {
+      const auto step = set.decode(bytes);
+      EXPECT_EQ(step.status, status) << set.name() << " " << ::testing::PrintToString(bytes);
+      EXPECT_EQ(step.length, 1u);
+    }
+    EXPECT_EQ(set.fromUtf8("Name: René ╔═╗"), "Name: Ren? /-\\") << set.name();
+  }
 }
 
 // The sheet's border characters fall back to exactly what the saved sheet draws them with.

@@ -38,6 +38,12 @@ std::string withRepeatsWrittenOut(const std::string& out) {
   return text;
 }
 
+#ifdef NOCTURNE_STATIC_PROGRAM
+constexpr bool kStaticProgram = true;
+#else
+constexpr bool kStaticProgram = false;
+#endif
+
 bool localeInstalled(const char* name) {
   const bool installed = std::setlocale(LC_CTYPE, name) != nullptr;
   std::setlocale(LC_CTYPE, "C");
@@ -48,6 +54,7 @@ bool localeInstalled(const char* name) {
 // which code page 437 lacks, is refused with a beep; every byte written is Latin-1 with no byte
 // 0x80-0x9F (an 8-bit terminal's controls), and the sheet's borders are the saved sheet's ASCII.
 TEST(TerminalCharacterSet, Latin1OutputAndKeys) {
+  if (kStaticProgram) GTEST_SKIP() << "the static program draws ASCII (StaticProgramOnLatin1)";
   if (!localeInstalled(kLatin1)) GTEST_SKIP() << kLatin1 << " is not generated (.ci/run does)";
   Pty term;
   ASSERT_TRUE(term.ready());
@@ -80,9 +87,39 @@ TEST(TerminalCharacterSet, Latin1OutputAndKeys) {
   EXPECT_NE(out.find("| Backgrounds:"), std::string::npos);
 }
 
+// The statically linked program on the same terminal: it loads no iconv module, so it takes
+// the set as ASCII. é is no character there, no byte above 0x7F is written, and the borders
+// are the saved sheet's ASCII.
+TEST(TerminalCharacterSet, StaticProgramOnLatin1) {
+  if (!kStaticProgram) GTEST_SKIP() << "the program is linked dynamically";
+  if (!localeInstalled(kLatin1)) GTEST_SKIP() << kLatin1 << " is not generated (.ci/run does)";
+  Pty term;
+  ASSERT_TRUE(term.ready());
+  ASSERT_TRUE(term.start({std::string("LC_ALL=") + kLatin1}));
+  ASSERT_TRUE(term.readUntil("name?"));
+  term.type("Ren\xE9\r");
+  ASSERT_TRUE(term.readUntil("Who is the player?"));
+  const std::string keys = keysThroughStep(kRepliesPerStep.size());
+  term.type(keys.substr(1));
+  ASSERT_TRUE(term.readUntil("<<PRESS ANY KEY TO CONTINUE>>"));
+  term.type(" ");
+  ASSERT_TRUE(term.readUntil("Virtues"));
+  term.type(" n\r");
+  EXPECT_EQ(term.waitForExit(), 0);
+
+  const std::string& out = term.output;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    ASSERT_FALSE(out[i] & 0x80) << "byte " << int(static_cast<unsigned char>(out[i])) << " at "
+                                << i;
+  }
+  EXPECT_NE(out.find("| Name: Ren"), std::string::npos);
+  EXPECT_NE(out.find("\x1b[2J/-"), std::string::npos);  // ╔═ at the top of each page
+}
+
 // TERM=dumb under ISO-8859-1: the lines typed are read in Latin-1 and the transcript on the
 // terminal is written in it.
 TEST(TerminalCharacterSet, Latin1OnADumbTerminal) {
+  if (kStaticProgram) GTEST_SKIP() << "the static program draws ASCII (StaticProgramOnLatin1)";
   if (!localeInstalled(kLatin1)) GTEST_SKIP() << kLatin1 << " is not generated (.ci/run does)";
   Pty term;
   ASSERT_TRUE(term.ready());
