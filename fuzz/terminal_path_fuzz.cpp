@@ -1,11 +1,11 @@
 // The program on a terminal, in process: key bytes go through the key decoder (the wait for more
 // running out at chosen places), the whole dialogue runs, and the terminal display's bytes go
 // into a model of the terminal. Every byte out is valid UTF-8, a known escape sequence or one of
-// CR, LF, BS and BEL; every cursor movement lands inside the screen without leaning on the
-// terminal's clamping or automatic wrap; and after every present the model shows what the
-// console's screen holds, the cursor where the console has it. Ctrl+Z gives the terminal back
-// and takes it again, as a stop and a resume do. Saving stays inside a folder of the target's
-// own (see work_folder.h).
+// CR, LF, BS and BEL (REP only where the terminal has it); every cursor movement lands inside the
+// screen without leaning on the terminal's clamping or automatic wrap; and after every present the
+// model shows what the console's screen holds, the cursor where the console has it. Ctrl+Z gives
+// the terminal back and takes it again, as a stop and a resume do. Saving stays inside a folder of
+// the target's own (see work_folder.h).
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +22,7 @@
 #include "terminal/posix_file_system.h"
 #include "terminal/terminal_display.h"
 #include "terminal/terminal_profile.h"
+#include "terminal/terminal_writer.h"
 #include "work_folder.h"
 
 namespace {
@@ -46,6 +47,9 @@ constexpr std::array<int, 16> kForeground = {30, 34, 32, 36, 31, 35, 33, 37,
 // A VT100-like terminal of 80x25 that accepts only the sequences the display may send.
 class TerminalModel : public nocturne::ByteSink {
  public:
+  // repeats: what REP may repeat on this terminal.
+  explicit TerminalModel(nocturne::Repeats repeats) : repeats_(repeats) {}
+
   struct Cell {
     char32_t glyph = U' ';
     int sgr = 37;
@@ -86,13 +90,16 @@ class TerminalModel : public nocturne::ByteSink {
         }
         if (b == '=' || b == '>') {  // keypad modes
           state_ = State::ground;
+          lastGlyph_ = 0;
           return;
         }
         fail("an unknown ESC sequence");
       case State::csi:
         if (b >= 0x40 && b <= 0x7E) {
           state_ = State::ground;
-          return csi(static_cast<char>(b));
+          csi(static_cast<char>(b));
+          lastGlyph_ = 0;  // REP repeats only the glyph written just before it
+          return;
         }
         if (b < 0x20 || b > 0x3F || sequence_.size() > 40) fail("a malformed CSI sequence");
         sequence_ += static_cast<char>(b);
@@ -106,6 +113,7 @@ class TerminalModel : public nocturne::ByteSink {
       return;
     }
     if (b < 0x80) {
+      if (b < 0x20) lastGlyph_ = 0;
       switch (b) {
         case '\r':
           column_ = 1, wrapPending_ = false;
@@ -144,6 +152,7 @@ class TerminalModel : public nocturne::ByteSink {
     // The display never leans on the automatic wrap: after column 80 it moves absolutely.
     if (wrapPending_) fail("a character written at the wrap");
     cells_[index(row_, column_)] = {c, sgr_};
+    lastGlyph_ = c;
     if (column_ == kColumns)
       wrapPending_ = true;
     else
@@ -228,6 +237,32 @@ class TerminalModel : public nocturne::ByteSink {
         row_ = r, column_ = c, wrapPending_ = false;
         return;
       }
+      case 'b': {  // REP
+        const char32_t c = lastGlyph_;
+        if (c == 0) fail("a repeat with no glyph just before it");
+        if (repeats_ == nocturne::Repeats::none) fail("a repeat on a terminal without REP");
+        if (repeats_ == nocturne::Repeats::ascii && c >= 0x80) fail("a repeat of non-ASCII");
+        for (int i = 0; i < (count == 0 ? 1 : n[0]); ++i) glyph(c);
+        return;
+      }
+      case 'X':    // ECH: blanks from the cursor on, which stays
+      case '@':    // ICH: blanks pushed in at the cursor, the rest of the row moving right
+      case 'P': {  // DCH: cells taken out at the cursor, the rest moving left, blanks coming in
+        const int k = count == 0 ? 1 : n[0];
+        if (wrapPending_) fail("a change at the wrap");
+        if (k < 1 || column_ + k - 1 > kColumns) fail("a change past the end of the row");
+        Cell* line = &cells_[index(row_, 1)];
+        const int at = column_ - 1;
+        if (final == '@') {
+          for (int c = kColumns - 1; c >= at + k; --c) line[c] = line[c - k];
+        } else if (final == 'P') {
+          for (int c = at; c + k < kColumns; ++c) line[c] = line[c + k];
+          for (int c = kColumns - k; c < kColumns; ++c) line[c] = Cell{};
+          return;
+        }
+        for (int c = at; c < at + k; ++c) line[c] = Cell{};
+        return;
+      }
       case 'K':
         if (count != 0) fail("an unknown erase");
         for (int c = column_; c <= kColumns; ++c) cells_[index(row_, c)] = Cell{};
@@ -267,7 +302,9 @@ class TerminalModel : public nocturne::ByteSink {
     }
   }
 
+  nocturne::Repeats repeats_;
   std::array<Cell, kRows * kColumns> cells_{};
+  char32_t lastGlyph_ = 0;
   int row_ = 1, column_ = 1;
   bool wrapPending_ = false;
   int top_ = 1, bottom_ = kRows;
@@ -377,7 +414,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   nocturne::TerminalProfile profile;
   profile.family = kFamilies[data[0] & 3];
   profile.colours = (data[0] & 4) == 0;
-  TerminalModel model;
+  TerminalModel model(profile.repeats());
   CheckedDisplay display(model, profile);
   FuzzKeyboard keyboard(data + 2, size - 2, data[1], display, model);
   fuzzing::enterWorkFolder();
