@@ -7,11 +7,13 @@
 #include <filesystem>
 #include <string>
 
+#include "support/golden.h"
 #include "support/run_program.h"
 
 namespace nocturne {
 namespace {
 
+using testing::matchesGolden;
 using testing::readFile;
 using testing::runProgram;
 using testing::TempFolder;
@@ -49,8 +51,8 @@ TEST_P(GoldenRun, ExportsEveryFormat) {
   const std::string sheet = readFile(fullRuns() / (name + ".sheet.txt"));
   EXPECT_EQ(readFile(folder.path / "out.sheet"), sheet);
   EXPECT_EQ(readFile(folder.path / "out.text"), throughIconv(sheet));
-  EXPECT_EQ(readFile(folder.path / "out.md"), readFile(fullRuns() / (name + ".md")));
-  EXPECT_EQ(readFile(folder.path / "out.json"), readFile(fullRuns() / (name + ".json")));
+  EXPECT_TRUE(matchesGolden(readFile(folder.path / "out.md"), fullRuns() / (name + ".md")));
+  EXPECT_TRUE(matchesGolden(readFile(folder.path / "out.json"), fullRuns() / (name + ".json")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, GoldenRun, ::testing::Values("typical", "all_enter", "malkavian"),

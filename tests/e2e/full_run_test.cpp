@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "support/case_name.h"
+#include "support/golden.h"
 #include "support/run_program.h"
 
 namespace nocturne {
 namespace {
 
+using testing::matchesGolden;
 using testing::readFile;
 using testing::runProgram;
 using testing::TempFolder;
@@ -30,10 +32,10 @@ TEST_P(FullRun, TranscriptAndSavedSheetMatchTheCheckedFiles) {
   TempFolder folder;
   const auto run = runProgram(readFile(data / (name + ".replies")), folder.path);
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.transcript, readFile(data / (name + ".transcript")));
+  EXPECT_TRUE(matchesGolden(run.transcript, data / (name + ".transcript")));
   const auto saved = folder.path / kDefaultSavePath;
   ASSERT_TRUE(std::filesystem::exists(saved));
-  EXPECT_EQ(readFile(saved), readFile(data / (name + ".sheet.txt")));
+  EXPECT_TRUE(matchesGolden(readFile(saved), data / (name + ".sheet.txt")));
 }
 
 // typical: a name, random sex, clan and Disciplines, chosen points everywhere else.

@@ -16,6 +16,7 @@
 #include "console/program_exit.h"
 #include "sheet/filled_character.h"
 #include "sheet/sheet_file_system.h"
+#include "support/golden.h"
 #include "support/harness.h"
 
 namespace nocturne::testing {
@@ -138,10 +139,10 @@ TEST(SaveSheet, WritesTheGoldenSheetToTheDefaultPathInTwoPhases) {
   FakeFileSystem files;
   EXPECT_EQ(save(h, filledCharacter(), {"Y", "", ""}, files), std::nullopt);
 
-  const std::string golden = goldenSheet();
-  ASSERT_EQ(golden.size(), 3280u);
   ASSERT_EQ(files.files.size(), 1u);
-  EXPECT_EQ(files.files[kDefaultPath], golden);
+  EXPECT_TRUE(matchesGolden(files.files[kDefaultPath],
+                            fs::path(NOCTURNE_TEST_DATA) / "sheet/filled_character.txt"));
+  EXPECT_EQ(goldenSheet().size(), 3280u);  // 40 lines of 80 characters and CR LF
   EXPECT_EQ(files.log,
             (std::vector<std::string>{std::string("open for writing ") + kDefaultPath, "write",
                                       "close", std::string("open for appending ") + kDefaultPath,
