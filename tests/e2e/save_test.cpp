@@ -5,12 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "support/dialogue_keys.h"
 #include "support/run_program.h"
 
 namespace nocturne {
@@ -24,11 +24,8 @@ namespace fs = std::filesystem;
 // Empty replies (and key presses) for every question of each step, Y at each confirmation,
 // the two key waits of the sheet, then the save replies.
 std::string replies(const std::string& folderReply, const std::string& nameReply) {
-  // Identity, sex and clan, Nature and Demeanor, Disciplines, Attributes, Abilities with
-  // their three summary pages, Backgrounds, Road and Virtues.
-  constexpr std::array<int, 8> kRepliesPerStep = {6, 2, 2, 3, 18, 33, 5, 8};
   std::string text;
-  for (int count : kRepliesPerStep) text += std::string(count, '\n') + "Y\n";
+  for (int count : testing::kRepliesPerStep) text += std::string(count, '\n') + "Y\n";
   return text + "\n\nY\n" + folderReply + "\n" + nameReply + "\n";
 }
 
