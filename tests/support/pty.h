@@ -86,6 +86,12 @@ class Pty {
   }
   pid_t pid() const { return pid_; }
   bool ready() const { return slave_ >= 0; }
+  // The program has ended (its status is left for waitForExit).
+  bool ended() const {
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == pid_;
+  }
 
   termios settings() const {
     termios t{};

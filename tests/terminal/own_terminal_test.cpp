@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "console/keyboard.h"
 #include "support/dialogue_keys.h"
 #include "support/pty.h"
 
@@ -214,6 +215,27 @@ TEST(OwnTerminal, RawModeTurnsOffTheCarriageReturnAddedToLineFeeds) {
   term.type(" ");
   EXPECT_EQ(term.waitForExit(), 0);
   EXPECT_TRUE(sameSettings(term.settings(), before));
+}
+
+// "Hit any key to return to system" first pauses, then throws away what was typed meanwhile:
+// a key typed during the pause does not answer it, one typed after it does.
+TEST(OwnTerminal, TheKeyPromptDropsAKeyTypedDuringItsPause) {
+  Pty term;
+  ASSERT_TRUE(term.ready());
+  ASSERT_TRUE(term.start({"TERM=xterm"}));
+  ASSERT_TRUE(term.readUntil("name?"));
+  const auto broken = std::chrono::steady_clock::now();
+  term.type("\x03");  // the break key
+  ASSERT_TRUE(term.readUntil("Hit any key"));
+  const auto typed = std::chrono::steady_clock::now();
+  term.type("x");
+  // The pause began after the break key was typed: a key later than that may have missed it.
+  if (typed - broken >= nocturne::kTypeaheadPause) GTEST_SKIP() << "the key came after the pause";
+  // Well past the pause the prompt still waits (however slow the machine: it waits for good).
+  while (std::chrono::steady_clock::now() < typed + nocturne::kTypeaheadPause + 300ms)
+    term.drain(50ms);
+  EXPECT_FALSE(term.ended()) << "the key typed during the pause answered the prompt";
+  EXPECT_EQ(term.waitForExit(" "), 0);
 }
 
 }  // namespace

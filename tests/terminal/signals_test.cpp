@@ -80,6 +80,11 @@ TEST(Signals, InTheMiddleOfDrawingTheSheetTheTerminalIsGivenBack) {
     // The end of the sheet's first page never reached the terminal; the way out did.
     EXPECT_EQ(term.output.find("<<PRESS ANY KEY TO CONTINUE>>"), std::string::npos);
     EXPECT_NE(term.output.rfind("\x1B[?25h"), std::string::npos);  // the cursor shown again
+    // The way out begins with CAN, which ends the escape sequence the signal cut short (the
+    // screen itself never sends one).
+    const std::size_t cancel = term.output.rfind('\x18');
+    ASSERT_NE(cancel, std::string::npos);
+    EXPECT_NE(term.output.find("\x1B[?25h", cancel), std::string::npos);
     EXPECT_TRUE(sameSettings(term.settings(), before));
   }
 }

@@ -1,12 +1,15 @@
 #include "terminal/terminal_display.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/cp437.h"
@@ -233,6 +236,30 @@ TEST(FdSink, LostOutputEndsTheProgramOnceThenDropsBytes) {
   EXPECT_TRUE(sink.failed());
   EXPECT_NO_THROW(sink.write("y"));
   ::close(fds[1]);
+}
+
+// A terminal left non-blocking that reads late: a full pipe is waited out, nothing is lost and
+// the program goes on.
+TEST(FdSink, ANonBlockingTerminalThatReadsLateGetsEveryByte) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ::fcntl(fds[1], F_SETFL, ::fcntl(fds[1], F_GETFL) | O_NONBLOCK);
+  std::string bytes(256 * 1024, ' ');  // several pipes full
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i % 26);
+  std::string got;
+  std::thread reader([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+      got.append(buffer, static_cast<std::size_t>(n));
+  });
+  FdSink sink(fds[1]);
+  EXPECT_NO_THROW(sink.write(bytes));
+  EXPECT_FALSE(sink.failed());
+  ::close(fds[1]);
+  reader.join();
+  ::close(fds[0]);
+  EXPECT_TRUE(got == bytes) << got.size() << " of " << bytes.size() << " bytes";
 }
 
 // A small terminal for the sequences the display uses: it checks that no other control byte
