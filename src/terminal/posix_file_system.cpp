@@ -65,7 +65,10 @@ int createTemporary(const std::string& target, std::string& temporary) {
                           static_cast<unsigned long>(::getpid()) << 8 ^ ++counter * 40503u;
     char suffix[16];
     std::snprintf(suffix, sizeof suffix, ".%06lx", mixed & 0xFFFFFF);
-    temporary = folder + "." + name + suffix;
+    temporary = folder;
+    temporary += '.';
+    temporary += name;
+    temporary += suffix;
     const int fd = openWithoutWaiting(temporary, O_CREAT | O_EXCL, 0600);
     if (fd < 0 && errno == EEXIST) continue;
     // Writable by the owner whatever the umask, so that the second phase can open it again.
