@@ -21,15 +21,13 @@ constexpr short kCursesColour[16] = {
     COLOR_BLACK + 8, COLOR_BLUE + 8,    COLOR_GREEN + 8,  COLOR_CYAN + 8,
     COLOR_RED + 8,   COLOR_MAGENTA + 8, COLOR_YELLOW + 8, COLOR_WHITE + 8};
 
-}  // namespace
-
-std::vector<std::size_t> drawWithCurses(const std::vector<Screen>& frames, CursesColours colours) {
+// Draws the frames through out; the bytes each refresh sent, where out is a file.
+std::vector<std::size_t> draw(const std::vector<Screen>& frames, CursesColours colours,
+                              std::FILE* out, std::FILE* in) {
   std::setlocale(LC_ALL, "C.UTF-8");
   // Output to a file has no window size: the screen's size comes from the environment.
   ::setenv("LINES", "25", 1);
   ::setenv("COLUMNS", "80", 1);
-  std::FILE* out = std::tmpfile();
-  std::FILE* in = std::fopen("/dev/null", "r");
   if (!out || !in) throw std::runtime_error("no file for curses");
   SCREEN* screen = newterm("xterm-256color", out, in);
   if (!screen) throw std::runtime_error("newterm failed for xterm-256color");
@@ -72,9 +70,22 @@ std::vector<std::size_t> drawWithCurses(const std::vector<Screen>& frames, Curse
   }
   endwin();
   delscreen(screen);
+  return bytes;
+}
+
+}  // namespace
+
+std::vector<std::size_t> drawWithCurses(const std::vector<Screen>& frames, CursesColours colours) {
+  std::FILE* out = std::tmpfile();
+  std::FILE* in = std::fopen("/dev/null", "r");
+  auto bytes = draw(frames, colours, out, in);
   std::fclose(out);
   std::fclose(in);
   return bytes;
+}
+
+void drawWithCursesOnTheTerminal(const std::vector<Screen>& frames, CursesColours colours) {
+  draw(frames, colours, stdout, stdin);
 }
 
 }  // namespace nocturne::bench

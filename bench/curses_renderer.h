@@ -16,5 +16,7 @@ enum class CursesColours {
 
 // The bytes each refresh sent, one entry per screen. Throws when ncurses cannot start.
 std::vector<std::size_t> drawWithCurses(const std::vector<Screen>& frames, CursesColours colours);
+// The same screens drawn on the terminal of standard input and output, as a curses program does.
+void drawWithCursesOnTheTerminal(const std::vector<Screen>& frames, CursesColours colours);
 
 }  // namespace nocturne::bench

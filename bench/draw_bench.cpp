@@ -1,11 +1,19 @@
 // What drawing the typical run costs in bytes to the terminal: the run typed key by key is
-// recorded once, then its screens are drawn by nocturne's renderer, by ncurses, and counted
-// for the lower bound (the UTF-8 bytes of the cells that changed between two updates).
+// recorded once, then its screens are drawn by nocturne's renderer and by ncurses, in process
+// and on a pseudo-terminal (what really goes out), beside the true lower bound.
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/curses_renderer.h"
@@ -15,6 +23,7 @@
 #include "console/cp437.h"
 #include "support/harness.h"
 #include "terminal/terminal_display.h"
+#include "terminal/terminal_session.h"
 
 namespace nocturne::bench {
 namespace {
@@ -35,12 +44,10 @@ std::size_t utf8Bytes(std::uint8_t ch) {
   return out.size();
 }
 
-// The bytes of each update; with dump set, also what the update of frame dumpFrame sent.
-std::vector<std::size_t> drawWithNocturne(const Recording& recording, int dumpFrame = -1,
-                                          std::string* dump = nullptr) {
-  CountingSink sink;
-  TerminalDisplay display(sink, TerminalProfile::from("xterm-256color", nullptr));
-  std::vector<std::size_t> bytes;
+// Tells the display what the console told the recording's display; after each present,
+// presented(frame index).
+template <typename Presented>
+void replay(const Recording& recording, TerminalDisplay& display, Presented&& presented) {
   for (const Event& event : recording.events) {
     switch (event.kind) {
       case Event::Kind::key:
@@ -60,30 +67,119 @@ std::vector<std::size_t> drawWithNocturne(const Recording& recording, int dumpFr
       case Event::Kind::insertOff:
         display.insertMode(false);
         break;
-      case Event::Kind::present: {
-        const std::size_t before = sink.total;
+      case Event::Kind::present:
         display.present(recording.frames[event.index]);
-        bytes.push_back(sink.total - before);
-        if (event.index == dumpFrame && dump) *dump = sink.last;
+        presented(event.index);
         break;
-      }
     }
   }
+}
+
+const char* const kTerm = "xterm-256color";
+
+// The bytes of each update; with dump set, also what the update of frame dumpFrame sent.
+std::vector<std::size_t> drawWithNocturne(const Recording& recording, int dumpFrame = -1,
+                                          std::string* dump = nullptr) {
+  CountingSink sink;
+  TerminalDisplay display(sink, TerminalProfile::from(kTerm, nullptr));
+  std::vector<std::size_t> bytes;
+  std::size_t before = 0;
+  replay(recording, display, [&](int index) {
+    bytes.push_back(sink.total - before);
+    before = sink.total;
+    if (index == dumpFrame && dump) *dump = sink.last;
+  });
   return bytes;
 }
 
-std::vector<std::size_t> lowerBound(const std::vector<Screen>& frames) {
+// The bytes that reach the terminal when draw runs in a process of its own on a pseudo-terminal
+// of 80x25 (TERM=xterm-256color): its modes, its way out and the tty's own output processing
+// included. 0 when no pseudo-terminal can be had.
+template <typename Draw>
+std::size_t onTheWire(Draw&& draw) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return 0;
+  const std::string slave = ::ptsname(master);
+  std::fflush(stdout);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setsid();
+    const int fd = ::open(slave.c_str(), O_RDWR);
+    if (fd < 0) ::_exit(120);
+    winsize size{kRows, kColumns, 0, 0};
+    ::ioctl(fd, TIOCSWINSZ, &size);
+    ::dup2(fd, 0), ::dup2(fd, 1);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 2);
+    ::close(fd), ::close(null), ::close(master);
+    ::setenv("TERM", kTerm, 1);
+    draw();
+    std::fflush(stdout);
+    ::_exit(0);
+  }
+  std::size_t total = 0;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(master, buffer, sizeof buffer);
+    if (n > 0) {
+      total += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;  // EIO once the child has gone and the terminal hung up
+    }
+  }
+  ::waitpid(pid, nullptr, 0);
+  ::close(master);
+  return total;
+}
+
+// The program's way of drawing on a real terminal: the session's raw mode and exit bytes.
+void drawWithNocturneOnTheTerminal(const Recording& recording) {
+  TerminalSession session(0, true, 1, true);
+  FdSink sink(1);
+  TerminalDisplay display(sink, TerminalProfile::fromEnvironment());
+  session.attach(display);
+  replay(recording, display, [](int) {});
+  session.restore();
+}
+
+// The bytes no renderer can go below, update by update: the cheapest of changing the cells in
+// place, clearing first (ED) and writing what is not blank, or scrolling the text area by k
+// rows first (k line feeds) and changing what still differs, each changed cell costing its
+// glyph's bytes (a blank one byte); cursor moves cost nothing. A beep is one byte.
+std::vector<std::size_t> lowerBound(const Recording& recording) {
+  const auto cellCost = [](const Cell& cell) { return blank(cell) ? 1 : utf8Bytes(cell.ch); };
+  const auto rowCost = [&](const Cell* shown, const Cell* wanted) {
+    std::size_t n = 0;
+    for (int column = 0; column < kColumns; ++column)
+      if (!looksSame(shown[column], wanted[column])) n += cellCost(wanted[column]);
+    return n;
+  };
+  const std::array<Cell, kColumns> blankRow{};
   std::vector<std::size_t> bytes;
   Screen shown;  // the terminal starts blank
-  for (const Screen& frame : frames) {
-    std::size_t n = 0;
+  std::size_t beeps = 0;
+  for (const Event& event : recording.events) {
+    if (event.kind == Event::Kind::beep) ++beeps;
+    if (event.kind != Event::Kind::present) continue;
+    const Screen& frame = recording.frames[event.index];
+    std::size_t inPlace = 0, clear = 4;
     for (int row = 1; row <= kRows; ++row) {
-      for (int column = 1; column <= kColumns; ++column) {
-        const Cell& cell = frame.at(row, column);
-        if (!looksSame(shown.at(row, column), cell)) n += blank(cell) ? 1 : utf8Bytes(cell.ch);
-      }
+      inPlace += rowCost(&shown.at(row, 1), &frame.at(row, 1));
+      clear += rowCost(blankRow.data(), &frame.at(row, 1));
     }
-    bytes.push_back(n);
+    std::size_t best = std::min(inPlace, clear);
+    for (int k = 1; k < kTextRows; ++k) {
+      std::size_t scrolled =
+          static_cast<std::size_t>(k) + rowCost(&shown.at(kRows, 1), &frame.at(kRows, 1));
+      for (int row = 1; row <= kTextRows && scrolled < best; ++row) {
+        const Cell* from = row + k <= kTextRows ? &shown.at(row + k, 1) : blankRow.data();
+        scrolled += rowCost(from, &frame.at(row, 1));
+      }
+      best = std::min(best, scrolled);
+    }
+    bytes.push_back(best + std::exchange(beeps, 0));
     shown = frame;
   }
   return bytes;
@@ -176,7 +272,7 @@ int main(int argc, char** argv) {
   const auto nocturneBytes = drawWithNocturne(recording, dumpFrame, &dump);
   const auto cursesPairs = drawWithCurses(recording.frames, CursesColours::pairs);
   const auto cursesDefault = drawWithCurses(recording.frames, CursesColours::defaultPair);
-  const auto bound = lowerBound(recording.frames);
+  const auto bound = lowerBound(recording);
   if (option == "--frames" || dumpFrame >= 0) {
     std::printf("update nocturne ncurses(pairs) ncurses(default) bound\n");
     for (std::size_t i = 0; i < recording.frames.size(); ++i)
@@ -203,13 +299,26 @@ int main(int argc, char** argv) {
   table.note(std::to_string(recording.keys.size()) + " keys, " +
              std::to_string(recording.frames.size()) + " updates, " + std::to_string(clears) +
              " clears, " + std::to_string(scrolls) + " scrolls");
-  table.row("bytes: nocturne", std::to_string(ours), "");
-  table.row("bytes: ncurses, light grey as a colour pair", std::to_string(pairs), "");
-  table.row("bytes: ncurses, light grey as the default pair", std::to_string(defaults), "");
-  table.row("bytes: lower bound (changed cells, UTF-8)", std::to_string(least), "");
-  table.row("nocturne / ncurses (the fewer of the two)", ratio(ours, curses), "<= 1",
-            ours <= curses);
-  table.row("nocturne / lower bound", ratio(ours, least), "<= 1.5", ours * 2 <= least * 3);
+  const CursesColours bestColours = defaultBest ? CursesColours::defaultPair : CursesColours::pairs;
+  const std::size_t oursWire = onTheWire([&] { drawWithNocturneOnTheTerminal(recording); });
+  const std::size_t cursesWire =
+      onTheWire([&] { drawWithCursesOnTheTerminal(recording.frames, bestColours); });
+  table.row("bytes from the renderer: nocturne / ncurses (the fewer of its two colour set-ups)",
+            std::to_string(ours) + " / " + std::to_string(curses) + " = " + ratio(ours, curses),
+            "");
+  table.row("bytes: ncurses, light grey as a colour pair / as the default pair",
+            std::to_string(pairs) + " / " + std::to_string(defaults), "");
+  table.row(
+      "bytes on the wire (a pseudo-terminal, modes and way out included): nocturne / "
+      "ncurses",
+      std::to_string(oursWire) + " / " + std::to_string(cursesWire) + " = " +
+          ratio(oursWire, cursesWire),
+      "<= 0.8", oursWire * 5 <= cursesWire * 4);
+  table.row(
+      "bytes on the wire: nocturne / the true lower bound (cheapest of in place, clear, "
+      "scroll by k per update; cursor moves free)",
+      std::to_string(oursWire) + " / " + std::to_string(least) + " = " + ratio(oursWire, least),
+      "<= 1.2", oursWire * 5 <= least * 6);
 
   const auto ourKeys = perKey(recording, nocturneBytes);
   const auto cursesKeys = perKey(recording, cursesFrames);
