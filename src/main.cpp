@@ -1,6 +1,7 @@
 // nocturne: the console character generator. Replies come from the keyboard or, redirected,
 // one per line from standard input; the screen goes to the terminal or, redirected, as a
 // transcript to standard output.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -51,6 +52,11 @@ int main(int argc, char** argv) {
   PosixFileSystem files;
 
   if (!keysFromTerminal && !screenOnTerminal) {
+#ifdef F_SETPIPE_SZ
+    // Into a pipe: room for several pieces of the transcript, so that its reader takes one
+    // while the next is made instead of each side waiting for the other.
+    ::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);
+#endif
     StreamKeyboard keyboard(fileReader(STDIN_FILENO));
     TranscriptDisplay display([](std::string_view bytes) { writeAll(STDOUT_FILENO, bytes); });
     return commandLine.finish(commandLine.playDialogue(keyboard, display, interactive, files));

@@ -11,7 +11,7 @@
 namespace nocturne {
 namespace {
 
-constexpr std::size_t kChunk = 64 * 1024;
+constexpr std::size_t kChunk = 128 * 1024;  // as much as cat reads at once
 constexpr std::uint8_t kUnknown = '?';
 
 }  // namespace

@@ -31,22 +31,22 @@ const auto kGlyphs = [] {
 }();
 
 void appendGlyphs(std::string& out, std::string_view text) {
-  std::size_t at = out.size();
-  out.resize(at + 3 * text.size());
-  char* p = out.data();
   for (std::size_t i = 0; i < text.size();) {
     // Printable ASCII is its own glyph: copied a run at a time.
     std::size_t run = i;
+    // Eight bytes at a time while none is below 32 or above 126.
+    constexpr std::uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
+    for (std::uint64_t w; run + 8 <= text.size(); run += 8) {
+      std::memcpy(&w, text.data() + run, 8);
+      if ((((w - kOnes * 0x20) & ~w) | (w + kOnes) | w) & kHigh) break;
+    }
     while (run < text.size() && text[run] >= ' ' && text[run] < '\x7F') ++run;
-    std::memcpy(p + at, text.data() + i, run - i);
-    at += run - i;
+    out.append(text.data() + i, run - i);
     if (run == text.size()) break;
-    const auto& g = kGlyphs[static_cast<std::uint8_t>(text[run])];
-    std::memcpy(p + at, g.data(), 3);
-    at += static_cast<std::size_t>(g[3]);
+    const auto& glyph = kGlyphs[static_cast<std::uint8_t>(text[run])];
+    out.append(glyph.data(), static_cast<std::size_t>(glyph[3]));
     i = run + 1;
   }
-  out.resize(at);
 }
 
 }  // namespace
