@@ -61,8 +61,9 @@ int createTemporary(const std::string& target, std::string& temporary) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    unsigned long mixed = static_cast<unsigned long>(now.tv_nsec) * 2654435761u ^
-                          static_cast<unsigned long>(::getpid()) << 8 ^ ++counter * 40503u;
+    const unsigned long mixed = (static_cast<unsigned long>(now.tv_nsec) * 2654435761U) ^
+                                (static_cast<unsigned long>(::getpid()) << 8) ^
+                                (++counter * 40503U);
     char suffix[16];
     std::snprintf(suffix, sizeof suffix, ".%06lx", mixed & 0xFFFFFF);
     temporary = folder;
