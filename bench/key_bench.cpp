@@ -222,12 +222,21 @@ int main() {
 
   if (std::system("command -v strace >/dev/null 2>&1") == 0) {
     const std::string trace = std::filesystem::temp_directory_path() / "nocturne-keys.strace";
+    double calls = 0, catCalls = 0;
     {
       OnPty traced({"strace", "-o", trace, NOCTURNE_BINARY});
       if (traced.awaitText("name?")) traced.roundTrips(kKeys);
     }
-    table.row("system calls per key at a reply (strace)", fixed(syscallsPerKey(trace), 2),
-              "<= 3 (2 where the platform allows)", syscallsPerKey(trace) <= 3.0);
+    calls = syscallsPerKey(trace);
+    {
+      OnPty traced(
+          {"strace", "-f", "-o", trace, "/bin/sh", "-c", "stty raw -echo; echo ready; exec cat"});
+      if (traced.awaitText("ready")) traced.roundTrips(kKeys);
+    }
+    catCalls = syscallsPerKey(trace);
+    table.row("system calls per key (strace): nocturne at a reply / cat",
+              fixed(calls, 2) + " / " + fixed(catCalls, 2), "<= 3 (2 where the platform allows)",
+              calls <= 3.0);
     std::filesystem::remove(trace);
   }
 
