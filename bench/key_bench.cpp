@@ -94,17 +94,23 @@ class OnPty {
   // letter and Backspace, so that a reply never grows.
   std::vector<double> roundTrips(int keys) {
     std::vector<double> times;
-    std::string ignored;
     for (int i = 0; i < keys; ++i) {
-      const char key = i % 2 == 0 ? 'a' : '\x7F';
-      const double start = nowNs();
-      if (::write(master_, &key, 1) != 1) break;
-      if (!readSome(ignored, 5000)) break;
-      times.push_back(nowNs() - start);
-      while (readSome(ignored, 2)) {  // the rest of this key's echo
-      }
+      const double time = roundTrip(i);
+      if (time < 0) break;
+      times.push_back(time);
     }
     return times;
+  }
+  // The i-th key's round trip, ns; -1 when no echo came.
+  double roundTrip(int i) {
+    std::string ignored;
+    const char key = i % 2 == 0 ? 'a' : '\x7F';
+    const double start = nowNs();
+    if (::write(master_, &key, 1) != 1 || !readSome(ignored, 5000)) return -1;
+    const double time = nowNs() - start;
+    while (readSome(ignored, 2)) {  // the rest of this key's echo
+    }
+    return time;
   }
 
  private:
@@ -204,14 +210,18 @@ int main() {
   Table table("One key at a time (" + std::to_string(kKeys) + " keys: a letter and Backspace)");
   table.note("a pseudo-terminal, TERM=xterm-256color");
 
+  // Key by key in turn, so that the machine's load falls on both alike.
   std::vector<double> ours, cat;
   {
     OnPty program({NOCTURNE_BINARY});
-    if (program.awaitText("name?")) ours = program.roundTrips(kKeys);
-  }
-  {
     OnPty peer({"/bin/sh", "-c", "stty raw -echo; echo ready; exec cat"});
-    if (peer.awaitText("ready")) cat = peer.roundTrips(kKeys);
+    if (program.awaitText("name?") && peer.awaitText("ready")) {
+      for (int i = 0; i < kKeys; ++i) {
+        const double a = program.roundTrip(i), b = peer.roundTrip(i);
+        if (a < 0 || b < 0) break;
+        ours.push_back(a), cat.push_back(b);
+      }
+    }
   }
   const auto us = [](double ns) { return fixed(ns / 1e3, 1); };
   for (const auto& [name, p] : {std::pair{"median", 0.5}, std::pair{"99th percentile", 0.99}}) {

@@ -11,28 +11,31 @@
 namespace nocturne {
 namespace {
 
-constexpr std::size_t kChunk = 128 * 1024;  // as much as cat reads at once
+// A read takes as much as cat's does; a character cut off at its end (at most 3 bytes) stays.
+constexpr std::size_t kChunk = 128 * 1024;
+constexpr std::size_t kCapacity = kChunk + 4;
 constexpr std::uint8_t kUnknown = '?';
 
 }  // namespace
 
 bool StreamKeyboard::fill(std::size_t wanted) {
-  while (!ended_ && buffer_.size() - offset_ < wanted) {
+  // Not cleared first: only the bytes read are ever touched.
+  if (!buffer_) buffer_.reset(new char[kCapacity]);
+  while (!ended_ && end_ - offset_ < wanted) {
     if (offset_ > 0) {
-      buffer_.erase(0, offset_);
+      std::memmove(buffer_.get(), buffer_.get() + offset_, end_ - offset_);
+      end_ -= offset_;
       offset_ = 0;
     }
     aboutToWait();
-    const std::size_t old = buffer_.size();
-    buffer_.resize(old + kChunk);
-    const std::ptrdiff_t got = reader_(buffer_.data() + old, kChunk);
-    buffer_.resize(old + static_cast<std::size_t>(std::max<std::ptrdiff_t>(got, 0)));
+    const std::ptrdiff_t got = reader_(buffer_.get() + end_, kCapacity - end_);
+    if (got > 0) end_ += static_cast<std::size_t>(got);
     if (got <= 0) {
       ended_ = true;
       error_ = static_cast<int>(-got);
     }
   }
-  return buffer_.size() - offset_ >= wanted;
+  return end_ - offset_ >= wanted;
 }
 
 StreamKeyboard::Item StreamKeyboard::next(std::uint8_t& ch, bool& keep) {
@@ -43,11 +46,11 @@ StreamKeyboard::Item StreamKeyboard::next(std::uint8_t& ch, bool& keep) {
     if (first == '\r' && fill(1) && buffer_[offset_] == '\n') ++offset_;
     return Item::lineEnd;
   }
-  cp437::Utf8Step step = cp437::decodeUtf8(std::string_view(buffer_).substr(offset_));
+  cp437::Utf8Step step = cp437::decodeUtf8(held());
   // A character cut by the end of the chunk: read on until it is whole or the input ends.
   for (std::size_t more = 2; step.status == cp437::Utf8Status::incomplete && more <= 4; ++more) {
     fill(more);
-    step = cp437::decodeUtf8(std::string_view(buffer_).substr(offset_));
+    step = cp437::decodeUtf8(held());
   }
   if (step.status != cp437::Utf8Status::ok) {
     offset_ += 1;
@@ -70,9 +73,9 @@ std::optional<std::string> StreamKeyboard::readLine() {
   std::string reply;
   bool any = false;
   for (;;) {
-    if (offset_ == buffer_.size() && !fill(1)) break;
-    const char* const at = buffer_.data() + offset_;
-    const std::size_t held = buffer_.size() - offset_;
+    if (offset_ == end_ && !fill(1)) break;
+    const char* const at = buffer_.get() + offset_;
+    const std::size_t held = end_ - offset_;
     if (reply.size() >= kMaxReplyLength) {
       // Nothing more is kept: on to the line end, whatever lies before it.
       const void* lf = std::memchr(at, '\n', held);

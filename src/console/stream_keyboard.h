@@ -4,8 +4,10 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "console/keyboard.h"
 
@@ -32,8 +34,11 @@ class StreamKeyboard : public Keyboard {
   bool fill(std::size_t wanted);
 
   Reader reader_;
-  std::string buffer_;
+  std::string_view held() const { return {buffer_.get() + offset_, end_ - offset_}; }
+
+  std::unique_ptr<char[]> buffer_;  // bytes read: those from offset_ to end_ are still to take
   std::size_t offset_ = 0;
+  std::size_t end_ = 0;
   bool ended_ = false;
   int error_ = 0;
 };
