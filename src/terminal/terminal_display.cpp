@@ -62,6 +62,7 @@ std::vector<std::string> wrapped(std::string_view text, int width) {
 
 // All attributes off, then the screen's default colour (light grey) on black.
 constexpr std::string_view kDefaultColours = "\x1B[0;37;40m";
+static_assert(kDefaultColour == 7, "kDefaultColours sends SGR 37, the screen's colour 7");
 // A present that would send more than this tries a clear and a scroll too.
 constexpr std::size_t kWorthAnotherWay = 64;
 
