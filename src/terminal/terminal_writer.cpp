@@ -92,6 +92,14 @@ void TerminalWriter::paintRow(int row, const Screen& screen) {
     const RowState before = save(row);
     paintCells(row, want);
     if (last - first >= 2) {
+      // On the cursor's row the move to the cursor afterwards counts too: a shift that leaves
+      // the cursor where it belongs beats a rewrite that needs a move back.
+      const bool cursorRow = row == screen.row();
+      const int cursorColumn = screen.pastEnd() ? kColumns : screen.column();
+      const auto cost = [&] {
+        return out_.size() - mark + (cursorRow ? moveCost(row, cursorColumn) : 0);
+      };
+      std::size_t bestCost = cost();
       std::string best = out_.substr(mark);
       RowState after = save(row);
       for (int n = 1; n <= kMaxShift && n <= last - first; ++n) {
@@ -106,7 +114,8 @@ void TerminalWriter::paintRow(int row, const Screen& screen) {
           moveTo(row, first);
           shift(row, first, n, insert);
           paintCells(row, want);
-          if (out_.size() - mark < best.size()) {
+          if (cost() < bestCost) {
+            bestCost = cost();
             best = out_.substr(mark);
             after = save(row);
           }
@@ -244,6 +253,16 @@ bool TerminalWriter::gapWritable(int row, int from, int to, std::size_t& bytes) 
   return true;
 }
 
+std::size_t TerminalWriter::moveCost(int row, int column) {
+  const std::size_t mark = out_.size();
+  const int fromRow = row_, fromColumn = column_;
+  moveTo(row, column);
+  const std::size_t bytes = out_.size() - mark;
+  out_.resize(mark);
+  row_ = fromRow, column_ = fromColumn;
+  return bytes;
+}
+
 void TerminalWriter::moveTo(int row, int column) {
   if (row_ == row && column_ == column) return;
   std::string best = absolute(row, column);
@@ -271,7 +290,8 @@ void TerminalWriter::moveTo(int row, int column) {
       }
     } else if (columnKnown) {
       keepShorter(best, csi(column_ - column, 'D'));
-      if (column_ - column < 3) keepShorter(best, std::string(std::size_t(column_ - column), '\b'));
+      if (column_ - column <= 4)
+        keepShorter(best, std::string(std::size_t(column_ - column), '\b'));
     }
     fromLineStart("\r");
   } else if (row_ != 0) {

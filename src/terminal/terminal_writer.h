@@ -46,6 +46,8 @@ class TerminalWriter {
   // Every row that differs.
   void paint(const Screen& screen);
   void moveTo(int row, int column);
+  // The bytes moveTo would send, sending nothing.
+  std::size_t moveCost(int row, int column);
 
   bool rowShown(int row, const Screen& screen) const { return rowMatches(row, screen, row); }
   // The terminal's row shows exactly the screen's row screenRow.

@@ -123,6 +123,22 @@ TEST_F(Drawn, ColourChangesOnlyWhereAVisibleCellNeedsIt) {
   EXPECT_EQ(sink.take(), "\x1B[91mab \x1B[37mc");
 }
 
+// Typing or deleting inside a reply moves the rest of it: one insert (ICH) or delete (DCH) of a
+// character at the cursor, rather than the rest written again and a move back.
+TEST_F(Drawn, ACharacterInsertedOrDeletedInsideAReplyShiftsTheRest) {
+  put(screen, 1, 3, "ira");
+  screen.moveCursor(1, 3);
+  display.present(screen);
+  sink.take();
+  put(screen, 1, 3, "Mira");
+  screen.moveCursor(1, 4);
+  display.present(screen);
+  EXPECT_EQ(sink.take(), "\x1B[@M");
+  put(screen, 1, 3, "Mra ");
+  display.present(screen);
+  EXPECT_EQ(sink.take(), "\x1B[P");
+}
+
 // After column 80 the terminal waits to wrap (or stands in column 81 of a wider window): only a
 // carriage return or an absolute move is sure to land.
 TEST_F(Drawn, PastTheEndCursorStandsInColumn80) {
