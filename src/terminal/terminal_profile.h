@@ -9,6 +9,10 @@
 
 namespace nocturne {
 
+// The multiplexer the program runs inside, if any: it draws on the terminal outside by its own
+// rules, whatever TERM says (a tmux.conf often sets TERM=xterm-256color).
+enum class Multiplexer { none, tmux, screen };
+
 enum class TerminalFamily {
   xterm,         // TERM=xterm*: xterm and the emulators that present themselves as it
   multiplexer,   // TERM=tmux*, screen*
@@ -20,22 +24,27 @@ enum class TerminalFamily {
 struct TerminalProfile {
   TerminalFamily family = TerminalFamily::other;
   bool colours = true;  // false: every cell in the terminal's default colour
+  Multiplexer inside = Multiplexer::none;
 
   // The terminal can be drawn on by cursor addressing.
   bool addressable() const { return family != TerminalFamily::dumb; }
   // The terminal understands DECSCUSR cursor shapes.
   bool cursorShapes() const { return addressable() && family != TerminalFamily::linuxConsole; }
 
-  // What REP can repeat: xterm and its kin any character; tmux (3.3) only ASCII, and screen
-  // alike for safety; not the Linux console, nor a terminal not known to have it.
+  // What REP can repeat: inside tmux (3.3) only ASCII; inside screen nothing, since it ignores
+  // REP altogether; xterm and its kin any character; not the Linux console, nor a terminal not
+  // known to have it.
   Repeats repeats() const {
+    if (inside == Multiplexer::screen) return Repeats::none;
+    if (inside == Multiplexer::tmux) return Repeats::ascii;
     if (family == TerminalFamily::xterm) return Repeats::any;
-    if (family == TerminalFamily::multiplexer) return Repeats::ascii;
     return Repeats::none;
   }
 
-  // term, noColour: the values of TERM and NO_COLOR, null when unset.
-  static TerminalProfile from(const char* term, const char* noColour);
+  // term, noColour: the values of TERM and NO_COLOR, null when unset; inside: the multiplexer
+  // the environment says the program runs in (TERM=tmux* and screen* say so too).
+  static TerminalProfile from(const char* term, const char* noColour,
+                              Multiplexer inside = Multiplexer::none);
   static TerminalProfile fromEnvironment();
 };
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -200,6 +201,41 @@ class Tmux {
   std::string socket_;
   int rows_ = 0;
 };
+
+// Plays the all-Enter dialogue in both windows at once, key by key, as a user would: y at every
+// review, Enter everywhere else, up to the save question. After every key `same` must hold; the
+// first time it does not, the two screens are the failure's message. True when it held throughout
+// and the sheet's pages were seen on the way.
+inline ::testing::AssertionResult playAllEnterInBoth(const Tmux& lead, const Tmux& follow,
+                                                     const std::function<bool()>& same) {
+  auto both = [&] {
+    return ::testing::PrintToString(lead.rows()) + "\n" + ::testing::PrintToString(follow.rows());
+  };
+  if (!Tmux::eventually(same)) return ::testing::AssertionFailure() << "at the start:\n" << both();
+  const std::string save = "Do you want to save the character to a file? (Y/N)?";
+  bool sheetSeen = false;
+  for (int presses = 0; presses < 400 && !lead.status(); ++presses) {
+    const Rows before = lead.rows();
+    const Cursor cursorBefore = lead.cursor();
+    if (cursorBefore.y < 0 || cursorBefore.y >= static_cast<int>(before.size()))
+      return ::testing::AssertionFailure() << "no cursor after " << presses << " keys";
+    const std::string& row = before[static_cast<std::size_t>(cursorBefore.y)];
+    sheetSeen = sheetSeen || before[21].find("<<PRESS ANY KEY TO CONTINUE>>") != std::string::npos;
+    if (row == save) {
+      if (sheetSeen) return ::testing::AssertionSuccess();
+      return ::testing::AssertionFailure() << "the sheet was never shown";
+    }
+    const std::string key =
+        row.find("Is this okay? (Y/N)?") != std::string::npos ? "y Enter" : "Enter";
+    lead.keys(key);
+    follow.keys(key);
+    Tmux::eventually(
+        [&] { return lead.status() || lead.rows() != before || lead.cursor() != cursorBefore; });
+    if (!Tmux::eventually(same))
+      return ::testing::AssertionFailure() << "after " << presses << " keys:\n" << both();
+  }
+  return ::testing::AssertionFailure() << "the save question never came";
+}
 
 }  // namespace nocturne::testing
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace nocturne {
 namespace {
 
@@ -22,6 +24,29 @@ TEST(TerminalProfile, FamilyFromTerm) {
     EXPECT_EQ(profile.family, c.family);
     EXPECT_EQ(profile.addressable(), c.family != F::dumb);
     EXPECT_EQ(profile.cursorShapes(), c.family != F::dumb && c.family != F::linuxConsole);
+  }
+}
+
+// A multiplexer repeats what it can whatever TERM says: tmux only ASCII, screen nothing.
+TEST(TerminalProfile, RepeatsFromTermAndTheMultiplexerAround) {
+  using M = Multiplexer;
+  const struct {
+    const char* term;
+    M inside;
+    Repeats repeats;
+  } cases[] = {
+      {"xterm-256color", M::none, Repeats::any},
+      {"xterm-256color", M::tmux, Repeats::ascii},
+      {"xterm-256color", M::screen, Repeats::none},
+      {"tmux-256color", M::none, Repeats::ascii},
+      {"screen-256color", M::none, Repeats::none},
+      {"screen", M::tmux, Repeats::ascii},
+      {"linux", M::none, Repeats::none},
+      {"vt220", M::none, Repeats::none},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.term) + " inside " + std::to_string(static_cast<int>(c.inside)));
+    EXPECT_EQ(TerminalProfile::from(c.term, nullptr, c.inside).repeats(), c.repeats);
   }
 }
 

@@ -24,6 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using nocturne::testing::Cursor;
+using nocturne::testing::playAllEnterInBoth;
 using nocturne::testing::readFile;
 using nocturne::testing::Rows;
 using nocturne::testing::run;
@@ -428,6 +429,21 @@ TEST(Terminal, StopThatDoesNotStopGoesOnInRawMode) {
   withD[2] += "d";
   EXPECT_TRUE(t.shows(withD, after(kName + "abcd", 3))) << ::testing::PrintToString(t.rows());
   EXPECT_NE(t.settingsNow(), t.settingsBefore());
+}
+
+// Inside a multiplexer TERM names the terminal outside, not what the multiplexer can repeat:
+// with TERM=xterm-256color in tmux (a common setting) every screen, the sheet's rules
+// included, is the one a terminal without REP shows.
+TEST(Terminal, AnXtermNameInsideTmuxDrawsWhatTmuxCanRepeat) {
+  NOCTURNE_NEEDS_TMUX();
+  Tmux xterm("", "export TERM=xterm-256color"), plain("", "export TERM=vt220");
+  ASSERT_TRUE(xterm.showsText("What is the character's name?"));
+  auto same = [&] { return xterm.rows() == plain.rows() && xterm.cursor() == plain.cursor(); };
+  ASSERT_TRUE(playAllEnterInBoth(xterm, plain, same));
+  xterm.keys("Enter");
+  plain.keys("Enter");
+  EXPECT_EQ(xterm.waitForExit(), 0);
+  EXPECT_EQ(plain.waitForExit(), 0);
 }
 
 TEST(Terminal, RepliesFromAStreamAreDrawnOnTheTerminal) {

@@ -9,6 +9,7 @@
 namespace {
 
 using nocturne::testing::Cursor;
+using nocturne::testing::playAllEnterInBoth;
 using nocturne::testing::Rows;
 using nocturne::testing::Tmux;
 
@@ -20,34 +21,13 @@ TEST(WindowSize, TwentyFourRowsShowTheWholeDialogue) {
   Tmux full, short24("", "", 80, 24);
   ASSERT_TRUE(full.showsText("What is the character's name?"));
   auto same = [&] {
-    return Tmux::eventually([&] {
-      Rows rows = full.rows();
-      const Rows shortRows = short24.rows();
-      if (rows.size() != 25 || !rows[24].empty()) return false;
-      rows.pop_back();
-      return rows == shortRows && full.cursor() == short24.cursor();
-    });
+    Rows rows = full.rows();
+    const Rows shortRows = short24.rows();
+    if (rows.size() != 25 || !rows[24].empty()) return false;
+    rows.pop_back();
+    return rows == shortRows && full.cursor() == short24.cursor();
   };
-  ASSERT_TRUE(same()) << ::testing::PrintToString(short24.rows());
-  const std::string save = "Do you want to save the character to a file? (Y/N)?";
-  bool sheetSeen = false;
-  for (int presses = 0; presses < 400 && !full.status(); ++presses) {
-    const Rows before = full.rows();
-    const Cursor cursorBefore = full.cursor();
-    const std::string& row = before[cursorBefore.y];
-    sheetSeen = sheetSeen || before[21].find("<<PRESS ANY KEY TO CONTINUE>>") != std::string::npos;
-    if (row == save) break;
-    const std::string key =
-        row.find("Is this okay? (Y/N)?") != std::string::npos ? "y Enter" : "Enter";
-    full.keys(key);
-    short24.keys(key);
-    Tmux::eventually(
-        [&] { return full.status() || full.rows() != before || full.cursor() != cursorBefore; });
-    ASSERT_TRUE(same()) << "after " << presses << " keys:\n"
-                        << ::testing::PrintToString(full.rows()) << "\n"
-                        << ::testing::PrintToString(short24.rows());
-  }
-  EXPECT_TRUE(sheetSeen);
+  ASSERT_TRUE(playAllEnterInBoth(full, short24, same));
   full.keys("Enter");
   short24.keys("Enter");
   EXPECT_EQ(full.waitForExit(), 0);
