@@ -45,7 +45,7 @@ int usageError(std::string_view message) {
 }
 
 std::string inQuotes(const std::filesystem::path& path) {
-  return "'" + path.string() + "'";
+  return '\'' + path.string() + '\'';
 }
 
 // --seed random, and --random without --seed.

@@ -60,7 +60,7 @@ constexpr int kMaxCount = 10000;
 constexpr std::string_view kFormatNames = "sheet, text, markdown or json";
 
 std::string quoted(std::string_view text) {
-  return "'" + std::string(text) + "'";
+  return '\'' + std::string(text) + '\'';
 }
 
 // A whole number from first to last, in decimal digits only.
@@ -158,7 +158,7 @@ class Parser {
       if (!name.empty() && spec.name.starts_with(name)) {
         match = &spec;
         ++matches;
-        candidates += " " + quoted("--" + std::string(spec.name));
+        candidates += ' ' + quoted("--" + std::string(spec.name));
       }
     }
     if (matches == 1) return match;

@@ -25,7 +25,7 @@ std::string described(const Options& o) {
   constexpr const char* kFormats[] = {"sheet", "text", "markdown", "json"};
   std::string out = kActions[static_cast<int>(o.action)];
   out += std::string(" seed=") + kSeeds[static_cast<int>(o.seedKind)];
-  if (o.seedKind == SeedKind::given) out += ":" + std::to_string(o.seed);
+  if (o.seedKind == SeedKind::given) out += ':' + std::to_string(o.seed);
   if (o.count != 1) out += " count=" + std::to_string(o.count);
   if (o.format != SheetFormat::text) out += std::string(" format=") + kFormats[int(o.format)];
   if (o.outputFolder) out += " output=" + *o.outputFolder;

@@ -138,8 +138,8 @@ TEST(RandomBatch, EachCharacterIsTheOneItsStartingStateMakes) {
     }
     const auto alone = runProgram("", folder.path, {"--random", "--seed", seed, "--format=json"});
     EXPECT_EQ(alone.transcript, documents[k] + "\n") << k;
-    text +=
-        (k > 0 ? "\n" : "") + runProgram("", folder.path, {"--random", "--seed", seed}).transcript;
+    if (k > 0) text += '\n';
+    text += runProgram("", folder.path, {"--random", "--seed", seed}).transcript;
   }
   EXPECT_NE(documents[0], documents[1]);
   // The default format, text, separates the sheets by one blank line.
@@ -236,7 +236,7 @@ TEST(RandomOutput, AFailedWriteToStandardOutputIsStatusOne) {
   int pipe[2];
   ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
   ::close(pipe[0]);
-  ::ftruncate(errors, 0);
+  ASSERT_EQ(::ftruncate(errors, 0), 0);
   EXPECT_EQ(testing::waitForProgram(testing::startProgram(
                 folder.path, in, pipe[1], {"--random", "--seed=3", "--count=100"}, errors)),
             1);

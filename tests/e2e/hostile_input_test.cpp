@@ -167,7 +167,10 @@ TEST(HostileInput, ControlBytesInEveryReplyAreDropped) {
       continue;
     }
     replies += controls;
-    for (char c : line) replies += std::string(1, c) + controls.substr(0, 3);
+    for (char c : line) {
+      replies += c;
+      replies.append(controls, 0, 3);
+    }
     replies += controls + "\n";
   }
   TempFolder folder;

@@ -28,8 +28,8 @@ TEST(ChooseBackgrounds, FivePointsOnGenerationWithThePromptCountingDown) {
             "Which Background would you like to spend 1 of your remaining 5 on?\n"
             "? 4\n");
   for (int screen = 2; screen <= 5; ++screen) {
-    const std::string dots = " " + std::to_string(screen - 1) + " \n";
-    const std::string left = " " + std::to_string(6 - screen) + " on?\n";
+    const std::string dots = ' ' + std::to_string(screen - 1) + " \n";
+    const std::string left = ' ' + std::to_string(6 - screen) + " on?\n";
     EXPECT_NE(screens[screen].find("4  generation" + dots), std::string::npos) << screen;
     EXPECT_NE(screens[screen].find("remaining" + left), std::string::npos) << screen;
   }

@@ -19,7 +19,7 @@ TEST(Identity, AsksSixQuestionsBelowTheHintAndReviewsThe37ColumnLines) {
   EXPECT_EQ(h.character.player, std::string(29, '_'));
   EXPECT_EQ(h.character.chronicle, std::string(26, '_'));
   EXPECT_EQ(h.character.haven, std::string(30, 'p'));
-  EXPECT_EQ(h.character.characterConcept, "_" + std::string(27, ' '));
+  EXPECT_EQ(h.character.characterConcept, '_' + std::string(27, ' '));
   EXPECT_EQ(h.character.age, "about 300 years" + std::string(17, ' '));
 
   const std::vector<std::string> review = {

@@ -120,7 +120,7 @@ class Tmux {
   void type(const std::string& keys) const {
     std::string batch;
     for (char c : keys) {
-      batch += c == '\r' ? " Enter" : " " + shellQuoted(std::string(1, c));
+      batch += c == '\r' ? " Enter" : ' ' + shellQuoted(std::string(1, c));
       if (batch.size() > 200) {
         tmux("send-keys -t t" + batch);
         batch.clear();
