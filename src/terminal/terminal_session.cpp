@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -177,6 +178,13 @@ void onResize(int) {
   notify();
 }
 
+// Both descriptors are the one terminal device.
+bool sameTerminal(int a, int b) {
+  struct stat sa {
+  }, sb{};
+  return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && sa.st_rdev == sb.st_rdev;
+}
+
 }  // namespace
 
 TerminalSession::TerminalSession(int inputFd, bool rawInput, int outputFd, bool drawing)
@@ -198,8 +206,10 @@ TerminalSession::TerminalSession(int inputFd, bool rawInput, int outputFd, bool 
     raw.c_cflag &= ~(CSIZE | PARENB);
     raw.c_cflag |= CS8;
     // A line feed only moves down: the display sends its own carriage returns, and the tty
-    // adding one to each would cost a byte a line.
-    raw.c_oflag &= ~ONLCR;
+    // adding one to each would cost a byte a line. Only when the display draws on this very
+    // terminal: with the screen piped elsewhere (`nocturne | tee run.log`) the terminal's
+    // output is another program's, which relies on the carriage returns.
+    if (drawing_ && sameTerminal(inputFd, outputFd)) raw.c_oflag &= ~ONLCR;
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
   }

@@ -217,6 +217,26 @@ TEST(OwnTerminal, RawModeTurnsOffTheCarriageReturnAddedToLineFeeds) {
   EXPECT_TRUE(sameSettings(term.settings(), before));
 }
 
+// With the screen going elsewhere (`nocturne | tee run.log`) the program does not draw on the
+// terminal, whose output reaches it through another program: only the input is made raw, and
+// line feeds keep their carriage returns there.
+TEST(OwnTerminal, KeysFromTheTerminalAloneLeaveItsOutputAsItWas) {
+  Pty term;
+  ASSERT_TRUE(term.ready());
+  const termios before = term.settings();
+  TempFolder folder;
+  const auto screen = folder.path / "transcript";
+  ASSERT_TRUE(term.start({"TERM=xterm"}, screen.string()));
+  ASSERT_TRUE(
+      Tmux::eventually([&] { return readFile(screen).find("name?") != std::string::npos; }));
+  const termios during = term.settings();
+  EXPECT_EQ(during.c_lflag & ICANON, 0u);
+  EXPECT_EQ(during.c_oflag, before.c_oflag);
+  term.type("\x03");
+  EXPECT_EQ(term.waitForExit(" "), 0);
+  EXPECT_TRUE(sameSettings(term.settings(), before));
+}
+
 // "Hit any key to return to system" first pauses, then throws away what was typed meanwhile:
 // a key typed during the pause does not answer it, one typed after it does.
 TEST(OwnTerminal, TheKeyPromptDropsAKeyTypedDuringItsPause) {
