@@ -143,6 +143,12 @@ class Output {
   bool failed_ = false;
 };
 
+// The help and version texts: a write that fails is reported as the batch's is.
+int writeToStandardOutput(std::string_view text) {
+  Output out;
+  return out.add(text) && out.flush() ? 0 : kFailure;
+}
+
 // The files of --output, once it is sure that none is replaced without --force and the folder
 // is there; nothing (reported) otherwise. No files for standard output.
 std::optional<std::vector<std::filesystem::path>> batchFiles(const Options& options) {
@@ -195,11 +201,9 @@ std::optional<int> CommandLine::runWithoutDialogue() {
   if (!parsed_.error.empty()) return usageError(parsed_.error);
   switch (options.action) {
     case Action::help:
-      return writeAll(STDOUT_FILENO, usageText()) ? 0 : kFailure;
+      return writeToStandardOutput(usageText());
     case Action::version:
-      return writeAll(STDOUT_FILENO, std::string(kProgram) + " " + NOCTURNE_VERSION + "\n")
-                 ? 0
-                 : kFailure;
+      return writeToStandardOutput(std::string(kProgram) + " " + NOCTURNE_VERSION + "\n");
     case Action::random:
     case Action::dialogue:
       break;

@@ -219,7 +219,8 @@ TEST(DialogueExport, OnlyAfterARunThatEnded) {
 namespace nocturne {
 namespace {
 
-// Standard output that takes nothing: a full disk is reported, a closed pipe is not.
+// Standard output that takes nothing: a full disk is reported, a closed pipe is not. The help
+// and version texts as well as a batch.
 TEST(RandomOutput, AFailedWriteToStandardOutputIsStatusOne) {
   TempFolder folder;
   const int in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
@@ -227,11 +228,17 @@ TEST(RandomOutput, AFailedWriteToStandardOutputIsStatusOne) {
   const auto errorsPath = folder.path / "errors";
   const int errors = ::open(errorsPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
   ASSERT_GE(full, 0);
-  EXPECT_EQ(testing::waitForProgram(
-                testing::startProgram(folder.path, in, full, {"--random", "--seed=3"}, errors)),
-            1);
-  EXPECT_EQ(readFile(errorsPath),
-            "nocturne: cannot write to standard output: No space left on device\n");
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--random", "--seed=3"}, {"--help"}, {"--version"}}) {
+    ASSERT_EQ(::ftruncate(errors, 0), 0);
+    ASSERT_EQ(::lseek(errors, 0, SEEK_SET), 0);
+    EXPECT_EQ(
+        testing::waitForProgram(testing::startProgram(folder.path, in, full, arguments, errors)), 1)
+        << arguments[0];
+    EXPECT_EQ(readFile(errorsPath),
+              "nocturne: cannot write to standard output: No space left on device\n")
+        << arguments[0];
+  }
 
   int pipe[2];
   ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
