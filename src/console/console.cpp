@@ -185,6 +185,7 @@ std::string Console::readReply() {
   std::string reply;
   if (keyboard_.deliversLines()) {
     std::optional<std::string> line = keyboard_.readLine();
+    if (!line && keyboard_.breakPressed()) breakOut();
     if (!line) stopAtEndOfInput();
     reply = *std::move(line);
   } else {

@@ -61,6 +61,10 @@ class Keyboard {
   // Once the input has ended: the errno of the read that failed, or 0 for a plain end.
   virtual int readError() const { return 0; }
 
+  // After readLine gave nothing: true when the break key cut the reply short instead of the
+  // input ending (it goes on after it).
+  virtual bool breakPressed() const { return false; }
+
   // Before "Hit any key to return to system": a short pause (kTypeaheadPause), then drop keys
   // typed ahead.
   virtual void pauseAndDiscardTypeahead() {}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "console/cp437.h"
 #include "console/fd_io.h"
@@ -21,7 +22,7 @@ constexpr std::uint8_t kUnknown = '?';
 bool StreamKeyboard::fill(std::size_t wanted) {
   // Not cleared first: only the bytes read are ever touched.
   if (!buffer_) buffer_.reset(new char[kCapacity]);
-  while (!ended_ && end_ - offset_ < wanted) {
+  while (!ended_ && !breakPending_ && end_ - offset_ < wanted) {
     if (offset_ > 0) {
       std::memmove(buffer_.get(), buffer_.get() + offset_, end_ - offset_);
       end_ -= offset_;
@@ -29,6 +30,10 @@ bool StreamKeyboard::fill(std::size_t wanted) {
     }
     aboutToWait();
     const std::ptrdiff_t got = reader_(buffer_.get() + end_, kCapacity - end_);
+    if (got == kBreak) {
+      breakPending_ = true;
+      break;
+    }
     if (got > 0) end_ += static_cast<std::size_t>(got);
     if (got <= 0) {
       ended_ = true;
@@ -70,6 +75,7 @@ StreamKeyboard::Item StreamKeyboard::next(std::uint8_t& ch, bool& keep) {
 }
 
 std::optional<std::string> StreamKeyboard::readLine() {
+  broke_ = false;
   std::string reply;
   bool any = false;
   for (;;) {
@@ -117,6 +123,10 @@ std::optional<std::string> StreamKeyboard::readLine() {
     }
     break;
   }
+  if (std::exchange(breakPending_, false)) {
+    broke_ = true;
+    return std::nullopt;
+  }
   if (!any) return std::nullopt;
   return reply;
 }
@@ -126,7 +136,7 @@ Key StreamKeyboard::readKey() {
   bool keep = false;
   switch (next(ch, keep)) {
     case Item::endOfInput:
-      return {KeyCode::endOfInput};
+      return {std::exchange(breakPending_, false) ? KeyCode::breakKey : KeyCode::endOfInput};
     case Item::lineEnd:
       return {KeyCode::enter};
     case Item::character:

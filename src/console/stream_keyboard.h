@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,8 +17,11 @@ namespace nocturne {
 class StreamKeyboard : public Keyboard {
  public:
   // Fills the buffer with up to size bytes: their count, 0 at the end of input, or minus the
-  // errno of a failed read (which ends the input too).
+  // errno of a failed read (which ends the input too), or kBreak.
   using Reader = std::function<std::ptrdiff_t(char* buffer, std::size_t size)>;
+  // A reader's result when the break key cut its wait short: the line read so far is dropped,
+  // readLine gives nothing and readKey the break key, and the input goes on.
+  static constexpr std::ptrdiff_t kBreak = PTRDIFF_MIN;
   explicit StreamKeyboard(Reader reader) : reader_(std::move(reader)) {}
 
   bool deliversLines() const override { return true; }
@@ -25,6 +29,7 @@ class StreamKeyboard : public Keyboard {
   // One character of the stream (a line terminator is Enter); endOfInput at the end.
   Key readKey() override;
   int readError() const override { return error_; }
+  bool breakPressed() const override { return broke_; }
 
  private:
   enum class Item { character, lineEnd, endOfInput };
@@ -40,6 +45,8 @@ class StreamKeyboard : public Keyboard {
   std::size_t offset_ = 0;
   std::size_t end_ = 0;
   bool ended_ = false;
+  bool breakPending_ = false;  // a read was cut short by the break key, not yet reported
+  bool broke_ = false;         // the last readLine gave nothing for the break key
   int error_ = 0;
 };
 

@@ -1,15 +1,58 @@
 #include "terminal/line_keyboard.h"
 
+#include <fcntl.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <memory>
 #include <thread>
 
+#include "console/fd_io.h"
+
 namespace nocturne {
 namespace {
+
+// What the SIGINT handler touches: a flag, and a pipe that wakes the wait for a line.
+volatile std::sig_atomic_t interrupted = 0;
+int interruptPipe[2] = {-1, -1};
+bool catching = false;  // the handler is in place (not touched by it)
+
+void onInterrupt(int) {
+  const int savedErrno = errno;
+  interrupted = 1;
+  const char byte = 0;
+  [[maybe_unused]] const ssize_t n = ::write(interruptPipe[1], &byte, 1);
+  errno = savedErrno;
+}
+
+// Empties the pipe before the flag is read: a signal in between leaves its byte and its flag
+// for the next call.
+bool takeInterrupt() {
+  char bytes[64];
+  while (::read(interruptPipe[0], bytes, sizeof bytes) > 0) {
+  }
+  const bool was = interrupted != 0;
+  interrupted = 0;
+  return was;
+}
+
+// Reads as fileReader does, but while the handler is in place a SIGINT ends the wait with the
+// break.
+StreamKeyboard::Reader breakable(int fd) {
+  return [fd, read = fileReader(fd)](char* buffer, std::size_t size) -> std::ptrdiff_t {
+    while (catching) {
+      if (takeInterrupt()) return StreamKeyboard::kBreak;
+      const int ready = io::waitReady({fd, interruptPipe[0]}, io::kForever);
+      if (ready < 0) return -errno;
+      if (ready & 1) break;
+    }
+    return read(buffer, size);
+  };
+}
 
 // The lines as the stream keyboard reads them, in UTF-8.
 StreamKeyboard::Reader inUtf8(StreamKeyboard::Reader reader, CharacterSet set) {
@@ -34,18 +77,46 @@ StreamKeyboard::Reader inUtf8(StreamKeyboard::Reader reader, CharacterSet set) {
   };
 }
 
+// The SIGINT handler, unless SIGINT is ignored or its pipe cannot be made; true when set.
+bool catchInterrupt(struct sigaction& before) {
+  if (::sigaction(SIGINT, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) return false;
+  if (interruptPipe[0] < 0) {
+    if (::pipe(interruptPipe) != 0) return false;
+    for (int fd : interruptPipe) {
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+      ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+  }
+  interrupted = 0;
+  struct sigaction action {};
+  action.sa_handler = onInterrupt;
+  action.sa_flags = SA_RESTART;  // other calls go on; the wait for a line wakes on the pipe
+  sigemptyset(&action.sa_mask);
+  return ::sigaction(SIGINT, &action, nullptr) == 0;
+}
+
 }  // namespace
 
 LineKeyboard::LineKeyboard(int fd, const CharacterSet& set)
-    : StreamKeyboard(set.isUtf8() ? fileReader(fd) : inUtf8(fileReader(fd), set)), fd_(fd) {}
+    : StreamKeyboard(set.isUtf8() ? breakable(fd) : inUtf8(breakable(fd), set)), fd_(fd) {
+  catching = catchInterrupt(before_);
+}
+
+LineKeyboard::~LineKeyboard() {
+  if (!catching) return;
+  ::sigaction(SIGINT, &before_, nullptr);
+  catching = false;
+}
 
 Key LineKeyboard::readKey() {
-  return readLine() ? Key{KeyCode::enter} : Key{KeyCode::endOfInput};
+  if (readLine()) return Key{KeyCode::enter};
+  return Key{breakPressed() ? KeyCode::breakKey : KeyCode::endOfInput};
 }
 
 void LineKeyboard::pauseAndDiscardTypeahead() {
   std::this_thread::sleep_for(kTypeaheadPause);
   ::tcflush(fd_, TCIFLUSH);
+  if (catching) takeInterrupt();
 }
 
 }  // namespace nocturne

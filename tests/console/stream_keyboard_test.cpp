@@ -135,6 +135,30 @@ TEST(StreamKeyboard, AFailedReadEndsTheInputWithItsErrno) {
   EXPECT_EQ(StreamKeyboard(piecewise("")).readKey(), Key{KeyCode::endOfInput});
 }
 
+// A break from the reader drops the line begun before it, is told from the end of input, and
+// the input goes on after it; at a key wait it is the break key.
+TEST(StreamKeyboard, ABreakCutsTheLineShortAndTheInputGoesOn) {
+  const std::vector<std::string> reads = {"ab", "", "cd\n", "", "e\n"};  // "": a break
+  std::size_t next = 0;
+  StreamKeyboard keyboard([&](char* buffer, std::size_t) -> std::ptrdiff_t {
+    if (next == reads.size()) return 0;
+    const std::string& r = reads[next++];
+    if (r.empty()) return StreamKeyboard::kBreak;
+    std::memcpy(buffer, r.data(), r.size());
+    return static_cast<std::ptrdiff_t>(r.size());
+  });
+  EXPECT_EQ(keyboard.readLine(), std::nullopt);
+  EXPECT_TRUE(keyboard.breakPressed());
+  EXPECT_EQ(keyboard.readLine(), "cd");
+  EXPECT_FALSE(keyboard.breakPressed());
+  EXPECT_EQ(keyboard.readKey(), Key{KeyCode::breakKey});
+  EXPECT_EQ(keyboard.readKey(), (Key{KeyCode::character, 'e'}));
+  EXPECT_EQ(keyboard.readLine(), "");
+  EXPECT_EQ(keyboard.readLine(), std::nullopt);
+  EXPECT_FALSE(keyboard.breakPressed());
+  EXPECT_EQ(keyboard.readError(), 0);
+}
+
 TEST(StreamKeyboard, AHugeLineIsReadWithoutHoldingIt) {
   std::size_t served = 0;
   constexpr std::size_t kTotal = 50u * 1024 * 1024;

@@ -171,6 +171,43 @@ TEST(OwnTerminal, DumbTerminalShowsTheTranscriptWithTheEchoedReplies) {
   EXPECT_TRUE(sameSettings(term.settings(), before));
 }
 
+// TERM=dumb leaves Ctrl+C to the terminal, which sends SIGINT: that is the break key still,
+// cutting the reply short with "*Break*" and status 0. On the terminal the key prompt follows
+// (a Ctrl+C there is the key); into a file the transcript ends at "*Break*".
+TEST(OwnTerminal, DumbTerminalCtrlCIsTheBreak) {
+  TempFolder folder;
+  const std::string transcript = nocturne::testing::runProgram("", folder.path).transcript;
+  const std::string question = transcript.substr(0, transcript.find("name? ") + 6);
+  for (const bool toFile : {false, true}) {
+    SCOPED_TRACE(toFile ? "into a file" : "on the terminal");
+    const std::string file = (folder.path / "screen.txt").string();
+    Pty term;
+    ASSERT_TRUE(term.ready());
+    const termios before = term.settings();
+    ASSERT_TRUE(term.start({"TERM=dumb"}, toFile ? file : ""));
+    ASSERT_TRUE(Tmux::eventually([&] {
+      term.drain(10ms);
+      return (toFile ? readFile(file) : shown(term.output)).ends_with("name? ");
+    }));
+    term.type("Vl");
+    ASSERT_TRUE(term.readUntil("Vl"));  // the terminal's echo: the line is being typed
+    term.type("\x03");
+    if (toFile) {
+      EXPECT_EQ(term.waitForExit(), 0);
+      EXPECT_EQ(readFile(file), question + "*Break*");
+    } else {
+      ASSERT_TRUE(term.readUntil("Hit any key to return to system"));
+      EXPECT_NE(shown(term.output).find("*Break*\nHit any key to return to system"),
+                std::string::npos)
+          << shown(term.output);
+      EXPECT_EQ(term.waitForExit("\x03"), 0);
+      EXPECT_TRUE(shown(term.output).ends_with("system\n") || shown(term.output).ends_with("^C\n"))
+          << shown(term.output);
+    }
+    EXPECT_TRUE(sameSettings(term.settings(), before));
+  }
+}
+
 // A key wait takes one line, whatever it holds: "abc" turns one page, not three.
 TEST(OwnTerminal, DumbTerminalKeyWaitTakesALine) {
   Pty term;
