@@ -1,15 +1,21 @@
 #include "terminal/desktop_folder.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string_view>
+
+#include "console/fd_io.h"
 
 namespace nocturne {
 namespace {
 
 constexpr std::string_view kDesktopKey = "XDG_DESKTOP_DIR";
+// A user-dirs.dirs file holds a few short lines; what lies past this is not read.
+constexpr std::size_t kMostRead = 64 * 1024;
 
 std::string environment(const char* name) {
   const char* value = std::getenv(name);
@@ -42,10 +48,21 @@ std::optional<std::string> userDirsDesktop(const std::string& home) {
     if (home.empty()) return std::nullopt;
     config = home + "/.config";
   }
-  std::ifstream in(config + "/user-dirs.dirs");
+  // Read with the descriptor calls, not a file stream: a stream would set up the C++ locale
+  // machinery, a sizeable share of the program's memory, for these few lines.
+  std::string text;
+  if (const int fd = ::open((config + "/user-dirs.dirs").c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+    char chunk[4096];
+    for (io::ReadResult got;
+         text.size() < kMostRead && (got = io::readSome(fd, chunk, sizeof chunk)).bytes > 0;)
+      text.append(chunk, got.bytes);
+    ::close(fd);
+  }
   std::optional<std::string> found;
-  for (std::string line; std::getline(in, line);) {
-    std::string_view rest = line;
+  for (std::string_view rest, left = text; !left.empty();) {
+    const std::size_t end = left.find('\n');
+    rest = left.substr(0, end);
+    left.remove_prefix(end == std::string_view::npos ? left.size() : end + 1);
     while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
     if (!rest.starts_with(kDesktopKey) || rest.substr(kDesktopKey.size(), 1) != "=") continue;
     found = userDirsValue(rest.substr(kDesktopKey.size() + 1), home);  // the last entry counts
@@ -54,8 +71,8 @@ std::optional<std::string> userDirsDesktop(const std::string& home) {
 }
 
 bool isFolder(const std::string& path) {
-  std::error_code error;
-  return !path.empty() && std::filesystem::is_directory(path, error);
+  struct stat status {};
+  return !path.empty() && ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 std::string withSeparator(std::string folder) {

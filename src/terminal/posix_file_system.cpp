@@ -61,15 +61,15 @@ int createTemporary(const std::string& target, std::string& temporary) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    const unsigned long mixed = (static_cast<unsigned long>(now.tv_nsec) * 2654435761U) ^
-                                (static_cast<unsigned long>(::getpid()) << 8) ^
-                                (++counter * 40503U);
-    char suffix[16];
-    std::snprintf(suffix, sizeof suffix, ".%06lx", mixed & 0xFFFFFF);
+    unsigned long mixed = (static_cast<unsigned long>(now.tv_nsec) * 2654435761U) ^
+                          (static_cast<unsigned long>(::getpid()) << 8) ^ (++counter * 40503U);
+    // The hex digits by hand: printf's machinery would be paged in for them alone.
+    char suffix[7] = {'.'};
+    for (int i = 6; i > 0; --i, mixed >>= 4) suffix[i] = "0123456789abcdef"[mixed & 0xF];
     temporary = folder;
     temporary += '.';
     temporary += name;
-    temporary += suffix;
+    temporary.append(suffix, sizeof suffix);
     const int fd = openWithoutWaiting(temporary, O_CREAT | O_EXCL, 0600);
     if (fd < 0 && errno == EEXIST) continue;
     // Writable by the owner whatever the umask, so that the second phase can open it again.
