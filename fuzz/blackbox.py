@@ -12,7 +12,7 @@ bytes, and checks the contract of a run:
 A run that breaks it is kept in the findings folder (its replies, transcript and standard error).
 
 The program runs in a folder of its own, which is also its HOME, and no reply it gets can name a
-path outside it (no leading "/", no ".."); run as root, it runs as "nobody".
+path outside it (no leading "/", no ".."); run as root, it runs as "nobody" where there is one.
 
   fuzz/blackbox.py --program build-sanitize/nocturne --runs 300 --seed 1
 """
@@ -172,6 +172,14 @@ def prepare(folder, rng, as_nobody):
     return older
 
 
+def has_nobody():
+    try:
+        pwd.getpwnam("nobody")
+        return True
+    except KeyError:
+        return False
+
+
 def run_one(program, data, folder, timeout, as_nobody):
     env = {"HOME": folder, "PATH": "/usr/bin:/bin", "LC_ALL": "C",
            "ASAN_OPTIONS": "detect_leaks=1:abort_on_error=0", "UBSAN_OPTIONS": "halt_on_error=1"}
@@ -203,7 +211,7 @@ def main():
     rng = random.Random(seed)
     runs = golden_replies()
     program = os.path.abspath(args.program)
-    as_nobody = os.geteuid() == 0
+    as_nobody = os.geteuid() == 0 and has_nobody()
     counts = {0: 0, 1: 0}
     failures = saved = 0
     for n in range(args.runs):
