@@ -6,7 +6,14 @@
 # a header of a layer that includes upward, since every header is also compiled on its own in
 # its layer (which keeps the headers self-contained too). A target that links a layer sees
 # that layer's tree and those below it.
-set(NOCTURNE_LAYERS console record steps sheet flow terminal cli)
+# The platform layer: the POSIX terminal with the command line above it, or the Windows console
+# (which takes no options) for a Windows build. The program links the top layer.
+if(WIN32)
+  set(NOCTURNE_LAYERS console record steps sheet flow windows)
+else()
+  set(NOCTURNE_LAYERS console record steps sheet flow terminal cli)
+endif()
+list(GET NOCTURNE_LAYERS -1 NOCTURNE_TOP_LAYER)
 
 function(nocturne_add_layers)
   set(below "")
@@ -21,6 +28,11 @@ function(nocturne_add_layers)
     endforeach()
 
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${layer}/*.cpp)
+    if(WIN32 AND layer STREQUAL "console")
+      # The descriptor helpers' POSIX implementation gives way to the Windows one.
+      list(FILTER sources EXCLUDE REGEX "/console/fd_io\\.cpp$")
+      list(APPEND sources ${CMAKE_SOURCE_DIR}/src/windows/seams/fd_io.cpp)
+    endif()
     file(GLOB headers CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/src
          ${CMAKE_SOURCE_DIR}/src/${layer}/*.h)
     set(header_checks "")
@@ -38,5 +50,8 @@ function(nocturne_add_layers)
     endif()
     set(below ${layer})
   endforeach()
+  if(WIN32)
+    target_link_libraries(nocturne_windows PUBLIC shell32 ole32 uuid)
+  endif()
 endfunction()
 nocturne_add_layers()

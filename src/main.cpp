@@ -1,6 +1,14 @@
 // nocturne: the console character generator. Replies come from the keyboard or, redirected,
 // one per line from standard input; the screen goes to the terminal or, redirected, as a
 // transcript to standard output.
+#ifdef _WIN32
+// The Windows edition: the console layer runs it all; it takes no options.
+#include "windows/console_main.h"
+
+int main() {
+  return nocturne::runOnConsole();
+}
+#else
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -118,3 +126,4 @@ int main(int argc, char** argv) {
   session.restore();
   return commandLine.finish(status);
 }
+#endif

@@ -282,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{Op::close, 1, EIO, "Device I/O error in module NOCTURNE at address 0002:0224"},
         FailureCase{Op::openForAppending, 1, EACCES,
                     "Path/File access error in module NOCTURNE at address 0002:0168"},
-        FailureCase{Op::write, 2, EDQUOT, "Disk full in module NOCTURNE at address 0002:01C6"},
+        FailureCase{Op::write, 2, EFBIG, "Disk full in module NOCTURNE at address 0002:01C6"},
         FailureCase{Op::close, 2, ENOSPC, "Disk full in module NOCTURNE at address 0002:0224"},
         FailureCase{Op::commit, 1, EXDEV,
                     "Device I/O error in module NOCTURNE at address 0002:0224"}),

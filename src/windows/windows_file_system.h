@@ -1,0 +1,37 @@
+// The file system the sheet is saved to on Windows: the path goes to the wide calls as UTF-16,
+// Windows error codes become the errno values whose messages the fatal report gives, and the
+// default folder is the user's Desktop.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "sheet/sheet_file_system.h"
+
+namespace nocturne {
+
+class WindowsFileSystem : public SheetFileSystem {
+ public:
+  ~WindowsFileSystem() override;
+  Opened openForWriting(const std::string& path) override;
+  Opened openForAppending(const std::string& path) override;
+  int write(Handle handle, std::string_view bytes) override;
+  int close(Handle handle) override;
+  // The Desktop known folder, or the current folder when it does not exist.
+  std::string defaultFolder() override;
+
+ private:
+  Opened open(const std::string& path, DWORD disposition, bool append);
+  std::vector<HANDLE> handles_;  // a Handle is an index here; closed ones are null
+};
+
+// The errno whose message names the cause of a Windows error: EIO for any cause not listed.
+int errnoFor(DWORD windowsError);
+
+// The folder a save with an empty folder reply goes to, given the Desktop known folder: that
+// folder with a final backslash, in UTF-8, if it exists; else empty (the current folder).
+std::string defaultFolderFrom(const std::wstring& desktop);
+
+}  // namespace nocturne
