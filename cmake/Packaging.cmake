@@ -47,7 +47,23 @@ function(nocturne_compressed source result)
   set(${result} ${copy}.gz PARENT_SCOPE)
 endfunction()
 
-if(NOCTURNE_INSTALL_LAYOUT STREQUAL flat)
+if(NOCTURNE_INSTALL_LAYOUT STREQUAL flat AND WIN32)
+  # The Windows zip: nocturne.exe, the manual as plain UTF-8 text with CR LF line ends (for any
+  # text viewer there), and the licence when the tree has one.
+  install(TARGETS nocturne RUNTIME DESTINATION .)
+  find_program(NOCTURNE_GROFF groff REQUIRED)
+  set(nocturne_manual_text ${NOCTURNE_PACKAGE_FILES}/nocturne.txt)
+  add_custom_command(OUTPUT ${nocturne_manual_text}
+    COMMAND sh -c "\"$1\" -man -Tutf8 -P-cbou \"$2\" | sed 's/$/\\r/' >\"$3\""
+      sh ${NOCTURNE_GROFF} ${CMAKE_SOURCE_DIR}/doc/nocturne.6 ${nocturne_manual_text}
+    DEPENDS ${CMAKE_SOURCE_DIR}/doc/nocturne.6
+    VERBATIM)
+  add_custom_target(nocturne_manual_text ALL DEPENDS ${nocturne_manual_text})
+  install(FILES ${nocturne_manual_text} DESTINATION .)
+  if(EXISTS ${CMAKE_SOURCE_DIR}/LICENSE)
+    install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION .)
+  endif()
+elseif(NOCTURNE_INSTALL_LAYOUT STREQUAL flat)
   install(TARGETS nocturne RUNTIME DESTINATION .)
   install(FILES ${CMAKE_SOURCE_DIR}/doc/nocturne.6 ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION .)
 else()
@@ -146,6 +162,9 @@ if(NOCTURNE_TESTS AND NOT NOCTURNE_SANITIZE)
     set(nocturne_packaging_tests manpage)
     if(NOCTURNE_STATIC)
       list(APPEND nocturne_packaging_tests portable)
+    endif()
+    if(WIN32)
+      list(APPEND nocturne_packaging_tests windows_zip)
     endif()
   else()
     set(nocturne_packaging_tests install deb lintian manpage desktop)

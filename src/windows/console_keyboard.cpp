@@ -36,11 +36,13 @@ Key ConsoleKeyboard::readKey() {
       return key;
     }
     if (ended_) return {KeyCode::endOfInput};
+    aboutToWait();
     if (!readRecords(true)) ended_ = true;
   }
 }
 
 void ConsoleKeyboard::pauseAndDiscardTypeahead() {
+  aboutToWait();
   const auto until = std::chrono::steady_clock::now() + kTypeaheadPause;
   for (auto now = std::chrono::steady_clock::now(); now < until;
        now = std::chrono::steady_clock::now()) {

@@ -26,13 +26,15 @@ bool isConsole(HANDLE handle) {
   return handle != INVALID_HANDLE_VALUE && handle != nullptr && ::GetConsoleMode(handle, &mode);
 }
 
-// Fills the buffer from a handle; 0 at the end of input or on a read error (a closed pipe).
+// Fills the buffer from a handle: the bytes read, 0 at the end of input (a pipe whose writer
+// has gone included), or the negative errno of a failed read.
 StreamKeyboard::Reader handleReader(HANDLE handle) {
-  return [handle](char* buffer, std::size_t size) -> std::size_t {
+  return [handle](char* buffer, std::size_t size) -> std::ptrdiff_t {
     DWORD got = 0;
     const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1 << 20));
-    if (!::ReadFile(handle, buffer, wanted, &got, nullptr)) return 0;
-    return got;
+    if (::ReadFile(handle, buffer, wanted, &got, nullptr)) return got;
+    const DWORD error = ::GetLastError();
+    return error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF ? 0 : -errnoFor(error);
   };
 }
 
