@@ -19,6 +19,8 @@ struct ErrorNumber {
 // recognised) fall to EIO, "Device I/O error".
 constexpr std::array kErrorNumbers = {
     ErrorNumber{ERROR_FILE_NOT_FOUND, ENOENT},
+    ErrorNumber{ERROR_FILE_EXISTS, EEXIST},
+    ErrorNumber{ERROR_ALREADY_EXISTS, EEXIST},
     ErrorNumber{ERROR_PATH_NOT_FOUND, ENOENT},
     ErrorNumber{ERROR_BAD_NETPATH, ENOENT},
     ErrorNumber{ERROR_BAD_NET_NAME, ENOENT},
@@ -50,13 +52,12 @@ int errnoFor(DWORD windowsError) {
 WindowsFileSystem::~WindowsFileSystem() {
   for (HANDLE handle : handles_)
     if (handle) ::CloseHandle(handle);
+  for (const auto& [path, replacement] : replacing_) ::DeleteFileW(replacement.temporary.c_str());
 }
 
-SheetFileSystem::Opened WindowsFileSystem::open(const std::string& path, DWORD disposition,
+SheetFileSystem::Opened WindowsFileSystem::open(const std::wstring& path, DWORD disposition,
                                                 bool append) {
-  const std::optional<std::wstring> wide = widen(path);
-  if (!wide) return {-1, EILSEQ};
-  HANDLE file = ::CreateFileW(wide->c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, disposition,
+  HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, disposition,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return {-1, errnoFor(::GetLastError())};
   if (append && !::SetFilePointerEx(file, LARGE_INTEGER{}, nullptr, FILE_END)) {
@@ -69,11 +70,61 @@ SheetFileSystem::Opened WindowsFileSystem::open(const std::string& path, DWORD d
 }
 
 SheetFileSystem::Opened WindowsFileSystem::openForWriting(const std::string& path) {
-  return open(path, CREATE_ALWAYS, false);
+  discard(path);
+  const std::optional<std::wstring> target = widen(path);
+  if (!target) return {-1, EILSEQ};
+  // A file that is there must take writing, or the save fails now as opening it would: a
+  // read-only file, a folder of that name, a file another program holds.
+  const DWORD attributes = ::GetFileAttributesW(target->c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    // Wine run by root would write over a read-only file; Windows never does.
+    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) return {-1, EACCES};
+    HANDLE existing = ::CreateFileW(target->c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (existing == INVALID_HANDLE_VALUE) return {-1, errnoFor(::GetLastError())};
+    ::CloseHandle(existing);
+  }
+  // The temporary file: ".<name>.<number>.tmp" in the same folder, so the replace is a rename.
+  const std::size_t cut = target->find_last_of(L"\\/:");
+  const std::size_t nameStart = cut == std::wstring::npos ? 0 : cut + 1;
+  for (DWORD attempt = 0;; ++attempt) {
+    std::wstring temporary = target->substr(0, nameStart) + L"." + target->substr(nameStart) +
+                             L"." + std::to_wstring(::GetCurrentProcessId() + attempt) + L".tmp";
+    const Opened opened = open(temporary, CREATE_NEW, false);
+    if (opened.error == 0) {
+      replacing_[path] = {*target, std::move(temporary)};
+      return opened;
+    }
+    if (opened.error != EEXIST || attempt == 100) return opened;
+  }
 }
 
 SheetFileSystem::Opened WindowsFileSystem::openForAppending(const std::string& path) {
-  return open(path, OPEN_ALWAYS, true);
+  if (const auto it = replacing_.find(path); it != replacing_.end())
+    return open(it->second.temporary, OPEN_ALWAYS, true);
+  const std::optional<std::wstring> target = widen(path);
+  if (!target) return {-1, EILSEQ};
+  return open(*target, OPEN_ALWAYS, true);
+}
+
+int WindowsFileSystem::commit(const std::string& path) {
+  const auto it = replacing_.find(path);
+  if (it == replacing_.end()) return 0;
+  const Replacement replacement = it->second;
+  replacing_.erase(it);
+  if (::MoveFileExW(replacement.temporary.c_str(), replacement.target.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return 0;
+  const DWORD error = ::GetLastError();
+  ::DeleteFileW(replacement.temporary.c_str());
+  return errnoFor(error);
+}
+
+void WindowsFileSystem::discard(const std::string& path) {
+  const auto it = replacing_.find(path);
+  if (it == replacing_.end()) return;
+  ::DeleteFileW(it->second.temporary.c_str());
+  replacing_.erase(it);
 }
 
 int WindowsFileSystem::write(Handle handle, std::string_view bytes) {

@@ -50,11 +50,23 @@ struct Folder {
   fs::path path;
 };
 
+// The real file system, but the second write (the second phase's) fails for want of space.
+class FullAfterTheFirstPhase : public WindowsFileSystem {
+ public:
+  int write(Handle handle, std::string_view bytes) override {
+    return ++writes_ == 2 ? ENOSPC : WindowsFileSystem::write(handle, bytes);
+  }
+
+ private:
+  int writes_ = 0;
+};
+
 // Runs the save dialogue; the exit status if it ended the program, and the transcript.
+template <typename Files = WindowsFileSystem>
 std::optional<int> save(std::initializer_list<std::string_view> replies, std::string& transcript) {
   Harness<> h;
   h.input.add(replies);
-  WindowsFileSystem files;
+  Files files;
   std::optional<int> status;
   try {
     saveSheet(h.console, filledCharacter(), files);
@@ -66,12 +78,40 @@ std::optional<int> save(std::initializer_list<std::string_view> replies, std::st
   return status;
 }
 
+std::size_t filesIn(const fs::path& folder) {
+  std::size_t n = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) ++n;
+  return n;
+}
+
 TEST(WindowsFileSystem, WritesTheGoldenSheetAndReplacesAnOlderFileWhole) {
   Folder folder;
   std::ofstream(folder.path / "lucien.txt", std::ios::binary) << std::string(5000, 'x');
   std::string transcript;
   EXPECT_EQ(save({"Y", folder.reply(), "lucien"}, transcript), std::nullopt);
   EXPECT_EQ(readFile(folder.path / "lucien.txt"), goldenSheet());
+  EXPECT_EQ(filesIn(folder.path), 1u);  // no temporary file left beside it
+}
+
+// A save that fails, however far it got, leaves an older file as it was and nothing beside it.
+TEST(WindowsFileSystem, AFailedSaveLeavesTheOlderFileAsItWas) {
+  Folder folder;
+  const std::string older(5000, 'x');
+  std::ofstream(folder.path / "char1.txt", std::ios::binary) << older;
+  std::string transcript;
+  EXPECT_EQ(save<FullAfterTheFirstPhase>({"Y", folder.reply(), ""}, transcript), 1);
+  EXPECT_NE(transcript.find("\nDisk full in module NOCTURNE at address 0002:01C6\n"),
+            std::string::npos);
+  EXPECT_EQ(readFile(folder.path / "char1.txt"), older);
+  EXPECT_EQ(filesIn(folder.path), 1u);
+
+  fs::permissions(folder.path / "char1.txt", fs::perms::owner_read);  // read-only
+  EXPECT_EQ(save({"Y", folder.reply(), ""}, transcript), 1);
+  EXPECT_NE(transcript.find("\nPath/File access error in module NOCTURNE at address 0002:0112\n"),
+            std::string::npos);
+  EXPECT_EQ(readFile(folder.path / "char1.txt"), older);
+  EXPECT_EQ(filesIn(folder.path), 1u);
+  fs::permissions(folder.path / "char1.txt", fs::perms::owner_all);
 }
 
 // A folder and a name with letters beyond ASCII, typed in code page 437, reach the file system
