@@ -48,6 +48,12 @@ BOOL WINAPI onControl(DWORD event) {
   return FALSE;
 }
 
+// A crash gives the console back too, then goes on as it would have.
+LONG WINAPI onCrash(EXCEPTION_POINTERS* /*exception*/) {
+  if (!saved.restored.exchange(true)) giveBack();
+  return EXCEPTION_CONTINUE_SEARCH;
+}
+
 }  // namespace
 
 ConsoleSession::ConsoleSession(HANDLE input, bool keys, HANDLE output, bool drawing)
@@ -62,6 +68,7 @@ ConsoleSession::ConsoleSession(HANDLE input, bool keys, HANDLE output, bool draw
     if (::GetConsoleScreenBufferInfo(output, &info)) saved.attributes = info.wAttributes;
   }
   ::SetConsoleCtrlHandler(onControl, TRUE);
+  ::SetUnhandledExceptionFilter(onCrash);
   // Keys as key records, window size changes as events; no line input, no echo, no Ctrl+C
   // signal and no mouse selection eating keys.
   if (saved.keys) ::SetConsoleMode(input, ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS);

@@ -1,6 +1,7 @@
 // The Windows console the program runs on, for the whole run: its input and output modes, cursor
 // and colours are saved at the start and given back on every way out (the normal end, the break,
-// the fatal report, and a console closed or Ctrl+Break pressed, through the control handler).
+// the fatal report, a console closed or Ctrl+Break pressed, through the control handler, and a
+// crash).
 // Input runs with processed input off, so Ctrl+C arrives as a key; Ctrl+Break is put into the
 // input as the break key. The 80x25 screen is drawn at the top-left corner of the window.
 //
