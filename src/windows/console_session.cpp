@@ -109,7 +109,11 @@ void ConsoleSession::restore() {
 int ConsoleSession::smallWindowColumns() {
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (!::GetConsoleScreenBufferInfo(output_, &info)) return 0;
-  origin_ = {info.srWindow.Left, info.srWindow.Top};
+  const COORD origin{info.srWindow.Left, info.srWindow.Top};
+  if (origin.X != origin_.X || origin.Y != origin_.Y) {
+    origin_ = origin;
+    if (display_) display_->repaint();
+  }
   const int columns = info.srWindow.Right - info.srWindow.Left + 1;
   const int rows = info.srWindow.Bottom - info.srWindow.Top + 1;
   if (columns >= kColumns && rows >= kRows) return 0;

@@ -25,13 +25,14 @@ class ConsoleSession : public CellSink {
   ConsoleSession(const ConsoleSession&) = delete;
   ConsoleSession& operator=(const ConsoleSession&) = delete;
 
-  // The display whose last screen decides where the cursor is left at the end.
-  void attach(const ConsoleDisplay& display) { display_ = &display; }
+  // The display whose last screen decides where the cursor is left at the end, and which is
+  // drawn whole again when the window has moved in the console's buffer.
+  void attach(ConsoleDisplay& display) { display_ = &display; }
   // Gives the console back: modes, cursor and colours as found, the cursor on the row below
   // the last output. Only the first call does anything.
   void restore();
   // The window's width when it is smaller than 80x25; 0 when the screen fits. Rereads where
-  // the window stands.
+  // the window stands (a window scrolled through the buffer draws the screen where it is now).
   int smallWindowColumns();
 
   void writeCells(int row, int column, std::span<const ConsoleCell> cells) override;
@@ -44,7 +45,7 @@ class ConsoleSession : public CellSink {
   HANDLE output_;
   bool drawing_;
   COORD origin_{0, 0};  // the buffer position of row 1, column 1
-  const ConsoleDisplay* display_ = nullptr;
+  ConsoleDisplay* display_ = nullptr;
 };
 
 }  // namespace nocturne
