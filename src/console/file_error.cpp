@@ -33,12 +33,8 @@ constexpr std::array kErrorMessages = {
 #ifdef EDQUOT
     ErrorMessage{EDQUOT, "Disk full"},
 #endif
-#ifdef ENOMEDIUM
-    ErrorMessage{ENOMEDIUM, "Disk not ready"},
-#endif
-#ifdef EMEDIUMTYPE
-    ErrorMessage{EMEDIUMTYPE, "Disk-media error"},
-#endif
+    ErrorMessage{kDiskNotReady, "Disk not ready"},
+    ErrorMessage{kUnknownMedia, "Disk-media error"},
     ErrorMessage{ENXIO, "Device unavailable"},
     ErrorMessage{ENODEV, "Device unavailable"},
 };

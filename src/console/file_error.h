@@ -2,9 +2,23 @@
 // replies, saving the sheet).
 #pragma once
 
+#include <cerrno>
 #include <string_view>
 
 namespace nocturne {
+
+// Two causes that not every C runtime has an errno for (the Windows one has neither): a file
+// system reports them with these, which stand for no other errno there.
+#ifdef ENOMEDIUM
+inline constexpr int kDiskNotReady = ENOMEDIUM;
+#else
+inline constexpr int kDiskNotReady = 10001;
+#endif
+#ifdef EMEDIUMTYPE
+inline constexpr int kUnknownMedia = EMEDIUMTYPE;
+#else
+inline constexpr int kUnknownMedia = 10002;
+#endif
 
 // The message for an errno: "Device I/O error" for any cause not listed.
 std::string_view fileErrorMessage(int error);

@@ -5,6 +5,7 @@
 #include <array>
 #include <cerrno>
 
+#include "console/file_error.h"
 #include "windows/wide_text.h"
 
 namespace nocturne {
@@ -15,8 +16,6 @@ struct ErrorNumber {
   int error;
 };
 
-// Causes with no errno of their own in the Windows runtime (the drive not ready, media not
-// recognised) fall to EIO, "Device I/O error".
 constexpr std::array kErrorNumbers = {
     ErrorNumber{ERROR_FILE_NOT_FOUND, ENOENT},
     ErrorNumber{ERROR_FILE_EXISTS, EEXIST},
@@ -37,6 +36,9 @@ constexpr std::array kErrorNumbers = {
     ErrorNumber{ERROR_NO_UNICODE_TRANSLATION, EILSEQ},
     ErrorNumber{ERROR_DISK_FULL, ENOSPC},
     ErrorNumber{ERROR_HANDLE_DISK_FULL, ENOSPC},
+    ErrorNumber{ERROR_NOT_READY, kDiskNotReady},
+    ErrorNumber{ERROR_UNRECOGNIZED_MEDIA, kUnknownMedia},
+    ErrorNumber{ERROR_NOT_DOS_DISK, kUnknownMedia},
     ErrorNumber{ERROR_INVALID_DRIVE, ENODEV},
     ErrorNumber{ERROR_DEV_NOT_EXIST, ENODEV},
 };

@@ -26,11 +26,11 @@ TEST(FileErrorMessage, NamesTheCauseOfEachErrno) {
       {EINVAL, "Bad file name"},
       {EILSEQ, "Bad file name"},
       {ENOSPC, "Disk full"},
-#ifdef EDQUOT  // the Windows runtime has none of these three
+#ifdef EDQUOT  // the Windows runtime has none
       {EDQUOT, "Disk full"},
-      {ENOMEDIUM, "Disk not ready"},
-      {EMEDIUMTYPE, "Disk-media error"},
 #endif
+      {kDiskNotReady, "Disk not ready"},
+      {kUnknownMedia, "Disk-media error"},
       {ENXIO, "Device unavailable"},
       {ENODEV, "Device unavailable"},
       {EIO, "Device I/O error"},

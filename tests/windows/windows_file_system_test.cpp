@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/file_error.h"
 #include "console/program_exit.h"
 #include "sheet/filled_character.h"
 #include "sheet/save_sheet.h"
@@ -158,6 +159,8 @@ TEST(WindowsFileSystem, ErrorCodesBecomeTheErrnoOfTheirMessage) {
   EXPECT_EQ(errnoFor(ERROR_HANDLE_DISK_FULL), ENOSPC);
   EXPECT_EQ(errnoFor(ERROR_INVALID_DRIVE), ENODEV);
   EXPECT_EQ(errnoFor(ERROR_GEN_FAILURE), EIO);
+  EXPECT_EQ(fileErrorMessage(errnoFor(ERROR_NOT_READY)), "Disk not ready");
+  EXPECT_EQ(fileErrorMessage(errnoFor(ERROR_UNRECOGNIZED_MEDIA)), "Disk-media error");
 }
 
 // An empty folder reply saves on the Desktop when it exists, else in the current folder.
