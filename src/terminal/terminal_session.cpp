@@ -100,12 +100,21 @@ constexpr int kExitWriteWaitMs = 250;
 // How often a wait for a resize asks whether the terminal is still there.
 constexpr int kHangUpCheckMs = 500;
 
-// Async-signal-safe: tcsetattr, fcntl, write and select only, on the data above. The write does
-// not block, so that a terminal that reads nothing cannot hold up the way out.
+// The terminal on fd is not another process group's: in the background (stopped by Ctrl+Z and
+// then killed, or sent on with bg) it is the shell's, whose settings are not ours to change,
+// and touching it would only stop this process by SIGTTOU. Not a terminal, or hung up: ours.
+bool inForeground(int fd) {
+  const pid_t group = ::tcgetpgrp(fd);
+  return group == -1 || group == ::getpgrp();
+}
+
+// Async-signal-safe: tcgetpgrp, tcsetattr, fcntl, write and select only, on the data above. The
+// write does not block, so that a terminal that reads nothing cannot hold up the way out.
 void giveBack() {
   const int savedErrno = errno;
-  if (saved.rawActive) ::tcsetattr(saved.inputFd, TCSANOW, &saved.original);
-  if (saved.drawing) {
+  if (saved.rawActive && inForeground(saved.inputFd))
+    ::tcsetattr(saved.inputFd, TCSANOW, &saved.original);
+  if (saved.drawing && inForeground(saved.outputFd)) {
     const int fd = saved.outputFd;
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);

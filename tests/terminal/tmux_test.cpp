@@ -413,6 +413,22 @@ TEST(Terminal, CtrlZStopsAndFgRepaintsExactly) {
   EXPECT_EQ(t.settingsAfter(), t.settingsBefore());
 }
 
+// A stopped program killed from the shell (`kill %1` sends SIGTERM, then SIGCONT) ends by the
+// signal. The terminal was given back at the stop and is the shell's now: the way out leaves it
+// alone, since touching it from the background would only stop the program again (SIGTTOU).
+TEST(Terminal, KilledWhileStoppedEndsByTheSignal) {
+  NOCTURNE_NEEDS_TMUX();
+  Tmux t("", "set -m");
+  ASSERT_TRUE(t.showsRow(3, shown(kName)));
+  const pid_t pid = t.pid();
+  t.keys("C-z");
+  ASSERT_TRUE(t.showsText("Stopped")) << ::testing::PrintToString(t.rows());
+  ::kill(pid, SIGTERM);
+  ::kill(pid, SIGCONT);
+  EXPECT_TRUE(Tmux::eventually([&] { return ended(pid); }));
+  EXPECT_EQ(t.settingsNow(), t.settingsBefore());
+}
+
 // Without job control the kernel drops the stop (the process group is orphaned): the program
 // goes on at once, so it must not stay in the settings it gave back for the stop.
 TEST(Terminal, StopThatDoesNotStopGoesOnInRawMode) {
