@@ -1,6 +1,8 @@
 #include "flow/creation_flow.h"
 
 #include <array>
+#include <string>
+#include <string_view>
 
 #include "console/program_exit.h"
 #include "flow/confirm_step.h"
@@ -49,8 +51,38 @@ int runProgram(Keyboard& keyboard, Display& display, bool interactive, SheetFile
   return runDialogue(keyboard, display, interactive, RandomSource::kStartState, files).status;
 }
 
+namespace {
+
+// The platform's file system, noting a save that failed: the only time a save drops the new
+// content it wrote.
+class WatchedFiles final : public SheetFileSystem {
+ public:
+  explicit WatchedFiles(SheetFileSystem& files) : files_(files) {}
+  bool saveFailed() const { return failed_; }
+
+  Opened openForWriting(const std::string& path) override { return files_.openForWriting(path); }
+  Opened openForAppending(const std::string& path) override {
+    return files_.openForAppending(path);
+  }
+  int write(Handle handle, std::string_view bytes) override { return files_.write(handle, bytes); }
+  int close(Handle handle) override { return files_.close(handle); }
+  int commit(const std::string& path) override { return files_.commit(path); }
+  void discard(const std::string& path) override {
+    failed_ = true;
+    files_.discard(path);
+  }
+  std::string defaultFolder() override { return files_.defaultFolder(); }
+
+ private:
+  SheetFileSystem& files_;
+  bool failed_ = false;
+};
+
+}  // namespace
+
 DialogueOutcome runDialogue(Keyboard& keyboard, Display& display, bool interactive,
-                            std::uint32_t startState, SheetFileSystem& files) {
+                            std::uint32_t startState, SheetFileSystem& platformFiles) {
+  WatchedFiles files(platformFiles);
   Console console(keyboard, display, interactive);
   keyboard.beforeWaiting([&display] { display.flush(); });
   RandomSource random(startState);
@@ -69,7 +101,8 @@ DialogueOutcome runDialogue(Keyboard& keyboard, Display& display, bool interacti
   } catch (const ProgramExit& exit) {
     if (outcome.status == 0) outcome.status = exit.status;
   }
-  if (ended && outcome.status == 0) outcome.character = flow.character();
+  // A failed save leaves the character whole, and a copy elsewhere may be all the user keeps.
+  if ((ended && outcome.status == 0) || files.saveFailed()) outcome.character = flow.character();
   return outcome;
 }
 

@@ -40,8 +40,8 @@ int runProgram(Keyboard& keyboard, Display& display, bool interactive, SheetFile
 
 struct DialogueOutcome {
   int status = 0;
-  // The character, when the run went through to its end with status 0 (not after a break,
-  // the end of input or a failure).
+  // The character, when the run went through to its end with status 0 or only its save failed
+  // (not after a break, the end of the input or any other failure).
   std::optional<Character> character;
 };
 

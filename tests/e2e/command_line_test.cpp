@@ -193,13 +193,21 @@ TEST(RandomOutput, WritesNumberedFilesAndNeverReplacesOneWithoutForce) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(npcs), {}), 3);
 }
 
-TEST(DialogueExport, OnlyAfterARunThatEnded) {
+TEST(DialogueExport, AfterARunThatEndedOrWhoseSaveFailed) {
   TempFolder folder;
   // The input ends in the middle of the dialogue: no character, no export.
   const std::string replies = allEnterReplies(false);
   const auto cut = runProgram(replies.substr(0, 20), folder.path, {"--export", "json:out.json"});
   EXPECT_EQ(cut.status, 1);
   EXPECT_FALSE(std::filesystem::exists(folder.path / "out.json"));
+
+  // A save that fails still exports: the report, its status, and the character's copy.
+  std::string failing = replies.substr(0, replies.rfind("Y\n\n\n")) + "Y\nno/such/folder\n\n";
+  const auto failed = runProgram(failing, folder.path, {"--export", "json:saved.json"});
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_NE(failed.transcript.find("Path not found"), std::string::npos) << failed.transcript;
+  EXPECT_TRUE(
+      readFile(folder.path / "saved.json").starts_with("{\"format\":\"nocturne-character\""));
 
   // A run that declines to save still exports; an existing export path is refused first.
   std::string declined = replies.substr(0, replies.rfind("Y\n\n\n")) + "N\n";
