@@ -1,0 +1,148 @@
+// Redirected input and output beside cat of the same bytes, timed in pairs: the program, then
+// its peer, again and again, so that a slow spell of the shared machine falls on both alike; the
+// figure is the median of the ratios pair by pair, printed with their range. Each command is
+// started directly (no shell): a pipeline's stages by posix_spawn, timed from the first start
+// to the last exit.
+//
+// Usage: redirect_bench FOLDER [PAIRS OF THE SHORT ONES]. FOLDER holds line.txt (a 100 MB line),
+// nbsp.txt (the same of U+00A0), short.txt (short replies) and transcript.txt (the program's
+// transcript of short.txt), which bench/run writes.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench/table.h"
+
+extern char** environ;
+
+namespace nocturne::bench {
+namespace {
+
+double now() {
+  timespec t;
+  ::clock_gettime(CLOCK_MONOTONIC, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// One process of a pipeline: its arguments and, where set, the file of its standard input.
+struct Stage {
+  std::vector<std::string> argv;
+  std::string input;  // empty: the previous stage's output (or the bench's own input)
+};
+
+struct Timing {
+  double wall = 0;  // seconds from the first start to the last exit
+  double cpu = 0;   // user and system seconds of all the stages
+};
+
+// Runs the stages joined by pipes, the last one's output into /dev/null.
+Timing runPipeline(const std::vector<Stage>& stages) {
+  std::vector<pid_t> pids;
+  int previous = -1;
+  const double start = now();
+  for (std::size_t i = 0; i < stages.size(); ++i) {
+    const bool last = i + 1 == stages.size();
+    int link[2] = {-1, -1};
+    // Close-on-exec, so that each stage holds only the ends dup2 gives it as 0 and 1.
+    if (!last && ::pipe2(link, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!stages[i].input.empty())
+      posix_spawn_file_actions_addopen(&actions, 0, stages[i].input.c_str(), O_RDONLY, 0);
+    else if (previous >= 0)
+      posix_spawn_file_actions_adddup2(&actions, previous, 0);
+    if (last)
+      posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    else
+      posix_spawn_file_actions_adddup2(&actions, link[1], 1);
+    std::vector<char*> argv;
+    for (const std::string& a : stages[i].argv) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+      throw std::runtime_error("cannot start " + stages[i].argv[0]);
+    posix_spawn_file_actions_destroy(&actions);
+    pids.push_back(pid);
+    if (previous >= 0) ::close(previous);
+    if (!last) ::close(link[1]);
+    previous = link[0];
+  }
+  Timing timing;
+  for (pid_t pid : pids) {
+    rusage usage{};
+    int status = 0;
+    ::wait4(pid, &status, 0, &usage);
+    for (const timeval& t : {usage.ru_utime, usage.ru_stime})
+      timing.cpu += double(t.tv_sec) + double(t.tv_usec) / 1e6;
+  }
+  timing.wall = now() - start;
+  return timing;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Times the program's pipeline and the peer's in turn, one pair to warm up and `pairs` counted.
+void beside(Table& table, const std::string& label, const std::vector<Stage>& ours,
+            const std::vector<Stage>& peer, double goal, int pairs) {
+  std::vector<double> a, b, ratios, cpuRatios;
+  for (int i = 0; i <= pairs; ++i) {
+    const Timing x = runPipeline(ours), y = runPipeline(peer);
+    if (i == 0) continue;
+    a.push_back(x.wall), b.push_back(y.wall), ratios.push_back(x.wall / y.wall);
+    cpuRatios.push_back(y.cpu > 0 ? x.cpu / y.cpu : 0);
+  }
+  const double r = median(ratios);
+  // The processor time's ratio beside it: a wide range of the wall's with a steady processor
+  // ratio says the machine, not the program, moved.
+  table.row(label + ": nocturne / peer, wall s = ratio (lowest-highest of " +
+                std::to_string(pairs) + " pairs; processor time's ratio)",
+            fixed(median(a), 3) + " / " + fixed(median(b), 3) + " = " + fixed(r, 2) + " (" +
+                fixed(*std::min_element(ratios.begin(), ratios.end()), 2) + "-" +
+                fixed(*std::max_element(ratios.begin(), ratios.end()), 2) + "; " +
+                fixed(median(cpuRatios), 2) + ")",
+            "<= " + fixed(goal, 1), r <= goal);
+}
+
+}  // namespace
+}  // namespace nocturne::bench
+
+int main(int argc, char** argv) {
+  using namespace nocturne::bench;
+  if (argc < 2) return 2;
+  const std::string folder = argv[1];
+  const int pairs = argc > 2 ? std::atoi(argv[2]) : 11;
+  const std::string program = NOCTURNE_BINARY;
+  auto file = [&folder](const char* name) { return folder + "/" + name; };
+  Table table("Redirected input and output beside cat (medians of pairs run in turn)");
+  // A 100 MB line, its first 255 characters kept, the rest read and dropped.
+  for (const auto& [name, what] : {std::pair{"line.txt", "ASCII"}, {"nbsp.txt", "U+00A0"}})
+    beside(table, std::string("100 MB one-line reply, ") + what + " (peer: cat)",
+           {{{program}, file(name)}}, {{{"cat"}, file(name)}}, 1.5, 3 * pairs);
+  // Short replies: the identity step answered "n" again and again, the transcript into a pipe.
+  const double size = [&] {
+    const int fd = ::open(file("transcript.txt").c_str(), O_RDONLY);
+    const double bytes = fd < 0 ? 0 : double(::lseek(fd, 0, SEEK_END));
+    if (fd >= 0) ::close(fd);
+    return bytes;
+  }();
+  beside(table,
+         "20 MB of short replies, a " + fixed(size / 1e6, 0) +
+             " MB transcript into a pipe (peer: cat \\| cat of it)",
+         {{{program}, file("short.txt")}, {{"cat"}, ""}},
+         {{{"cat", file("transcript.txt")}, ""}, {{"cat"}, ""}}, 2.5, pairs);
+  table.print();
+  return 0;
+}
