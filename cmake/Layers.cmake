@@ -1,15 +1,16 @@
 # One library per layer of src/, each built on the one below it:
-#   console <- record <- steps <- sheet <- flow <- terminal <- cli <- the program (src/main.cpp)
+#   console <- record <- steps <- sheet <- flow <- terminal (or windows) <- cli <- the program
 # A layer's sources are compiled against an include tree of its own, staged in the build folder,
 # that holds links to its own folder and the folders below it only. An include of a higher
 # layer's header ("flow/..." from steps/, say) finds no such file and the build fails; so does
 # a header of a layer that includes upward, since every header is also compiled on its own in
 # its layer (which keeps the headers self-contained too). A target that links a layer sees
 # that layer's tree and those below it.
-# The platform layer: the POSIX terminal with the command line above it, or the Windows console
-# (which takes no options) for a Windows build. The program links the top layer.
+# The platform layer: the POSIX terminal, or the Windows console for a Windows build, with the
+# command line above it; its system calls sit behind cli/platform.h, whose Windows
+# implementation is in src/windows/seams. The program links the top layer.
 if(WIN32)
-  set(NOCTURNE_LAYERS console record steps sheet flow windows)
+  set(NOCTURNE_LAYERS console record steps sheet flow windows cli)
 else()
   set(NOCTURNE_LAYERS console record steps sheet flow terminal cli)
 endif()
@@ -33,6 +34,10 @@ function(nocturne_add_layers)
       list(FILTER sources EXCLUDE REGEX "/console/fd_io\\.cpp$")
       list(APPEND sources ${CMAKE_SOURCE_DIR}/src/windows/seams/fd_io.cpp)
     endif()
+    if(WIN32 AND layer STREQUAL "cli")
+      list(FILTER sources EXCLUDE REGEX "/cli/posix_platform\\.cpp$")
+      list(APPEND sources ${CMAKE_SOURCE_DIR}/src/windows/seams/cli_platform.cpp)
+    endif()
     file(GLOB headers CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/src
          ${CMAKE_SOURCE_DIR}/src/${layer}/*.h)
     set(header_checks "")
@@ -52,6 +57,7 @@ function(nocturne_add_layers)
   endforeach()
   if(WIN32)
     target_link_libraries(nocturne_windows PUBLIC shell32 ole32 uuid)
+    target_link_libraries(nocturne_cli PRIVATE bcrypt)
   endif()
 endfunction()
 nocturne_add_layers()

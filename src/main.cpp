@@ -2,11 +2,28 @@
 // one per line from standard input; the screen goes to the terminal or, redirected, as a
 // transcript to standard output.
 #ifdef _WIN32
-// The Windows edition: the console layer runs it all; it takes no options.
+// The Windows edition: the same command line, its arguments read as UTF-8; the console layer
+// runs the dialogue.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "windows/arguments.h"
 #include "windows/console_main.h"
 
 int main() {
-  return nocturne::runOnConsole();
+  using namespace nocturne;
+  const std::vector<std::string> arguments = commandLineArguments();
+  std::vector<const char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+  argv.push_back(nullptr);
+  cli::CommandLine commandLine(static_cast<int>(arguments.size()), argv.data());
+  if (const std::optional<int> status = commandLine.runWithoutDialogue()) return *status;
+  return commandLine.finish(runOnConsole([&commandLine](Keyboard& keyboard, Display& display,
+                                                        bool interactive, SheetFileSystem& files) {
+    return commandLine.playDialogue(keyboard, display, interactive, files);
+  }));
 }
 #else
 #include <fcntl.h>

@@ -1,10 +1,5 @@
 #include "cli/command_line.h"
 
-#include <fcntl.h>
-#include <sys/random.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -12,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/fd_io.h"
+#include "cli/platform.h"
 #include "console/random_source.h"
 #include "flow/creation_flow.h"
 #include "flow/random_characters.h"
@@ -29,23 +24,28 @@ constexpr int kUsageError = 2;
 constexpr int kFailure = 1;
 constexpr std::string_view kProgram = "nocturne";
 
-// Writes all of the bytes; false when the descriptor takes no more (a closed pipe, say).
-bool writeAll(int fd, std::string_view bytes) {
-  return io::writeAll(fd, bytes) == 0;
-}
-
 void report(std::string_view message) {
-  writeAll(STDERR_FILENO, std::string(kProgram) + ": " + std::string(message) + "\n");
+  platform::writeStandardError(std::string(kProgram) + ": " + std::string(message) + "\n");
 }
 
 int usageError(std::string_view message) {
   report(message);
-  writeAll(STDERR_FILENO, "Try 'nocturne --help'.\n");
+  platform::writeStandardError("Try 'nocturne --help'.\n");
   return kUsageError;
 }
 
+// Paths are UTF-8 both ways, also where the system's narrow strings are another code page.
+std::filesystem::path pathOf(std::string_view utf8) {
+  return std::u8string(utf8.begin(), utf8.end());
+}
+
+std::string textOf(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
 std::string inQuotes(const std::filesystem::path& path) {
-  return '\'' + path.string() + '\'';
+  return '\'' + textOf(path) + '\'';
 }
 
 // --seed random, and --random without --seed.
@@ -54,49 +54,18 @@ bool seedFromSystem(const Options& options) {
          (options.seedKind == SeedKind::standard && options.action == Action::random);
 }
 
-// A state from the system's random source (getentropy, which is getrandom on Linux); on a
-// kernel older than getrandom, /dev/urandom. Nothing, reported, when neither can be read.
+// A state from the system's random source; nothing, reported, when it cannot be read.
 std::optional<std::uint32_t> systemSeed() {
   std::uint32_t value = 0;
-  if (::getentropy(&value, sizeof value) != 0) {
-    auto* bytes = reinterpret_cast<char*>(&value);
-    std::size_t got = 0;
-    const int fd = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);
-    while (fd >= 0 && got < sizeof value) {
-      const io::ReadResult read = io::readSome(fd, bytes + got, sizeof value - got);
-      if (read.bytes == 0) break;
-      got += read.bytes;
-    }
-    const int error = fd < 0 ? errno : EIO;
-    if (fd >= 0) ::close(fd);
-    if (got < sizeof value) {
-      report(std::string("cannot read the system's random source: ") + std::strerror(error));
-      return std::nullopt;
-    }
+  if (const int error = platform::systemRandom(value); error != 0) {
+    report(std::string("cannot read the system's random source: ") + std::strerror(error));
+    return std::nullopt;
   }
   return value & (RandomSource::kStates - 1);
 }
 
-// Writes a file whole. Without replace, an existing file is left alone and reported (the
-// file is created exclusively); with it, the new content goes to a temporary file beside it
-// that then takes its name, so the old content stays until the new one is complete.
-// Returns 0 or the errno of the failure; a partly written file is removed.
 int writeFile(const std::filesystem::path& path, std::string_view bytes, bool replace) {
-  std::string target = path.string();
-  std::string written = replace ? target + ".XXXXXX" : target;
-  const int fd = replace ? ::mkstemp(written.data())
-                         : ::open(written.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return errno;
-  if (replace) {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-  }
-  int error = io::writeAll(fd, bytes);
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && replace && ::rename(written.c_str(), target.c_str()) != 0) error = errno;
-  if (error != 0) ::unlink(written.c_str());
-  return error;
+  return platform::writeFile(textOf(path), bytes, replace);
 }
 
 bool reportWriteFailure(const std::filesystem::path& path, int error) {
@@ -128,7 +97,7 @@ class Output {
   }
   bool flush() {
     if (failed_) return false;
-    const int error = io::writeAll(STDOUT_FILENO, buffer_);
+    const int error = platform::writeStandardOutput(buffer_);
     buffer_.clear();
     if (error == 0) return true;
     failed_ = true;
@@ -156,11 +125,10 @@ std::optional<std::vector<std::filesystem::path>> batchFiles(const Options& opti
   if (!options.outputFolder) return paths;
   const std::string extension(sheetFormatExtension(options.format));
   for (int k = 1; k <= options.count; ++k)
-    paths.push_back(std::filesystem::path(*options.outputFolder) /
-                    ("char" + std::to_string(k) + extension));
+    paths.push_back(pathOf(*options.outputFolder) / ("char" + std::to_string(k) + extension));
   if (!mayWrite(paths, options.force)) return std::nullopt;
   std::error_code error;
-  std::filesystem::create_directories(*options.outputFolder, error);
+  std::filesystem::create_directories(pathOf(*options.outputFolder), error);
   if (error) {
     report("cannot make the folder " + inQuotes(*options.outputFolder) + ": " + error.message());
     return std::nullopt;
@@ -222,7 +190,7 @@ std::optional<int> CommandLine::runWithoutDialogue() {
     return finish(makeBatch(options, *paths, seed_));
   }
   std::vector<std::filesystem::path> paths;
-  for (const Export& e : options.exports) paths.emplace_back(e.path);
+  for (const Export& e : options.exports) paths.push_back(pathOf(e.path));
   if (!mayWrite(paths, options.force)) return kFailure;
   return std::nullopt;
 }
@@ -239,11 +207,12 @@ int CommandLine::finish(int status) {
   if (finished_) {
     for (const Export& e : options.exports) {
       const int error =
-          writeFile(e.path, formatCharacter(*finished_, e.format, seed_), options.force);
-      if (!reportWriteFailure(e.path, error)) status = kFailure;
+          writeFile(pathOf(e.path), formatCharacter(*finished_, e.format, seed_), options.force);
+      if (!reportWriteFailure(pathOf(e.path), error)) status = kFailure;
     }
   }
-  if (seedFromSystem(options)) writeAll(STDERR_FILENO, "seed: " + std::to_string(seed_) + "\n");
+  if (seedFromSystem(options))
+    platform::writeStandardError("seed: " + std::to_string(seed_) + "\n");
   return status;
 }
 

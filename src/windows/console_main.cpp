@@ -12,7 +12,6 @@
 #include "console/program_exit.h"
 #include "console/stream_keyboard.h"
 #include "console/transcript.h"
-#include "flow/creation_flow.h"
 #include "windows/console_display.h"
 #include "windows/console_keyboard.h"
 #include "windows/console_session.h"
@@ -51,7 +50,7 @@ void writeAll(HANDLE handle, std::string_view bytes) {
 
 }  // namespace
 
-int runOnConsole() {
+int runOnConsole(const PlayDialogue& play) {
   HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
   HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
   const bool keysFromConsole = isConsole(input);
@@ -63,7 +62,7 @@ int runOnConsole() {
   if (!keysFromConsole && !screenOnConsole) {
     StreamKeyboard keyboard(handleReader(input));
     TranscriptDisplay display(transcriptSink);
-    return runProgram(keyboard, display, interactive, files);
+    return play(keyboard, display, interactive, files);
   }
 
   ConsoleSession session(input, keysFromConsole, output, screenOnConsole);
@@ -88,10 +87,10 @@ int runOnConsole() {
       consoleDisplay->refresh();
       return session.smallWindowColumns() == 0;
     });
-    status = runProgram(keyboard, *display, interactive, files);
+    status = play(keyboard, *display, interactive, files);
   } else {
     StreamKeyboard keyboard(handleReader(input));
-    status = runProgram(keyboard, *display, interactive, files);
+    status = play(keyboard, *display, interactive, files);
   }
   session.restore();
   return status;

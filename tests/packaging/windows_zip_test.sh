@@ -19,8 +19,8 @@ grep -q "^NAME" "$dir/nocturne.txt" || fail "the manual text lacks its NAME sect
 [ "$(grep -c "$(printf '\r')\$" "$dir/nocturne.txt")" -eq "$(wc -l <"$dir/nocturne.txt")" ] ||
   fail "not every line of the manual text ends in CR LF"
 grep -q "$(printf '\b')" "$dir/nocturne.txt" && fail "the manual text has overstrikes"
-# Only DLLs that every Windows has: the C and C++ runtimes are linked in.
+# Only DLLs that every Windows has (bcrypt since Vista): the C and C++ runtimes are linked in.
 x86_64-w64-mingw32-objdump -p "$dir/nocturne.exe" | sed -n 's/^\tDLL Name: //p' | sort >"$scratch/dlls"
-grep -viE '^(kernel32|user32|shell32|ole32|advapi32|msvcrt|api-ms-win-[a-z0-9-]+)\.dll$' \
+grep -viE '^(kernel32|user32|shell32|ole32|advapi32|bcrypt|msvcrt|api-ms-win-[a-z0-9-]+)\.dll$' \
   "$scratch/dlls" >&2 && fail "nocturne.exe needs a DLL Windows does not have (above)"
 echo "zip: $(tr '\n' ' ' <"$scratch/files")needing only $(tr '\n' ' ' <"$scratch/dlls")"
