@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/platform.h"
+#include "console/file_error.h"
 #include "console/random_source.h"
 #include "flow/creation_flow.h"
 #include "flow/random_characters.h"
@@ -34,6 +35,15 @@ int usageError(std::string_view message) {
   return kUsageError;
 }
 
+// The message for an errno. The Windows runtime has none for a drive that is not ready or media
+// it does not recognise; the save's messages name them there.
+std::string errorText(int error) {
+#ifndef ENOMEDIUM
+  if (error == kDiskNotReady || error == kUnknownMedia) return std::string(fileErrorMessage(error));
+#endif
+  return std::strerror(error);
+}
+
 // Paths are UTF-8 both ways, also where the system's narrow strings are another code page.
 std::filesystem::path pathOf(std::string_view utf8) {
   return std::u8string(utf8.begin(), utf8.end());
@@ -58,7 +68,7 @@ bool seedFromSystem(const Options& options) {
 std::optional<std::uint32_t> systemSeed() {
   std::uint32_t value = 0;
   if (const int error = platform::systemRandom(value); error != 0) {
-    report(std::string("cannot read the system's random source: ") + std::strerror(error));
+    report("cannot read the system's random source: " + errorText(error));
     return std::nullopt;
   }
   return value & (RandomSource::kStates - 1);
@@ -70,7 +80,7 @@ int writeFile(const std::filesystem::path& path, std::string_view bytes, bool re
 
 bool reportWriteFailure(const std::filesystem::path& path, int error) {
   if (error == 0) return true;
-  report("cannot write " + inQuotes(path) + ": " + std::strerror(error));
+  report("cannot write " + inQuotes(path) + ": " + errorText(error));
   return false;
 }
 
@@ -101,8 +111,7 @@ class Output {
     buffer_.clear();
     if (error == 0) return true;
     failed_ = true;
-    if (error != EPIPE)
-      report(std::string("cannot write to standard output: ") + std::strerror(error));
+    if (error != EPIPE) report("cannot write to standard output: " + errorText(error));
     return false;
   }
 
