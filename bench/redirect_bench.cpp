@@ -2,12 +2,14 @@
 // its peer, again and again, so that a slow spell of the shared machine falls on both alike; the
 // figure is the median of the ratios pair by pair, printed with their range. Each command is
 // started directly (no shell): a pipeline's stages by posix_spawn, timed from the first start
-// to the last exit.
+// to the last exit. The short replies are timed on one processor as well as where the scheduler
+// puts them, which moves cat | cat's time by a factor of two or three.
 //
 // Usage: redirect_bench FOLDER [PAIRS OF THE SHORT ONES]. FOLDER holds line.txt (a 100 MB line),
 // nbsp.txt (the same of U+00A0), short.txt (short replies) and transcript.txt (the program's
 // transcript of short.txt), which bench/run writes.
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -94,7 +97,8 @@ double median(std::vector<double> v) {
   return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// Times the program's pipeline and the peer's in turn, one pair to warm up and `pairs` counted.
+// Times the program's pipeline and the peer's in turn, one pair to warm up and `pairs` counted;
+// goal 0: the row has none.
 void beside(Table& table, const std::string& label, const std::vector<Stage>& ours,
             const std::vector<Stage>& peer, double goal, int pairs) {
   std::vector<double> a, b, ratios, cpuRatios;
@@ -113,7 +117,27 @@ void beside(Table& table, const std::string& label, const std::vector<Stage>& ou
                 fixed(*std::min_element(ratios.begin(), ratios.end()), 2) + "-" +
                 fixed(*std::max_element(ratios.begin(), ratios.end()), 2) + "; " +
                 fixed(median(cpuRatios), 2) + ")",
-            "<= " + fixed(goal, 1), r <= goal);
+            goal > 0 ? "<= " + fixed(goal, 1) : "",
+            goal > 0 ? std::optional<bool>(r <= goal) : std::nullopt);
+}
+
+// Runs body with this process, and so every stage it starts, on one processor: the highest it
+// may use. Returns the processor, or -1 when it could not be chosen (body then runs as it is).
+template <typename Body>
+int onOneProcessor(Body&& body) {
+  cpu_set_t all;
+  CPU_ZERO(&all);
+  int chosen = -1;
+  if (::sched_getaffinity(0, sizeof all, &all) == 0)
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+      if (CPU_ISSET(cpu, &all)) chosen = cpu;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  if (chosen >= 0) CPU_SET(chosen, &one);
+  if (chosen < 0 || ::sched_setaffinity(0, sizeof one, &one) != 0) chosen = -1;
+  body(chosen);
+  if (chosen >= 0) ::sched_setaffinity(0, sizeof all, &all);
+  return chosen;
 }
 
 }  // namespace
@@ -138,11 +162,23 @@ int main(int argc, char** argv) {
     if (fd >= 0) ::close(fd);
     return bytes;
   }();
-  beside(table,
-         "20 MB of short replies, a " + fixed(size / 1e6, 0) +
-             " MB transcript into a pipe (peer: cat \\| cat of it)",
-         {{{program}, file("short.txt")}, {{"cat"}, ""}},
-         {{{"cat", file("transcript.txt")}, ""}, {{"cat"}, ""}}, 2.5, pairs);
+  const std::string shortReplies = "20 MB of short replies, a " + fixed(size / 1e6, 0) +
+                                   " MB transcript into a pipe (peer: cat \\| cat of it)";
+  const std::vector<Stage> ours = {{{program}, file("short.txt")}, {{"cat"}, ""}};
+  const std::vector<Stage> peer = {{{"cat", file("transcript.txt")}, ""}, {{"cat"}, ""}};
+  // cat | cat is as fast as the pipe only with both on one processor, where its time is steady
+  // (0.29 s a GB here); across two it waits on the caches, from twice to three times as long as
+  // the scheduler places it. The goal is judged on one processor, where the peer is its floor.
+  onOneProcessor([&](int cpu) {
+    beside(table,
+           shortReplies + (cpu >= 0 ? ", every process on processor " + std::to_string(cpu)
+                                    : ", processors as the scheduler chose"),
+           ours, peer, 2.5, pairs);
+    // Where the time goes: the dialogue's own work, its transcript dropped unread.
+    beside(table, "the same replies, the transcript into /dev/null (the program's own work)",
+           {{{program}, file("short.txt")}}, peer, 0, (pairs + 1) / 2);
+  });
+  beside(table, shortReplies + ", processors as the scheduler chose", ours, peer, 0, pairs);
   table.print();
   return 0;
 }
