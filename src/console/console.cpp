@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <string>
 
 #include "console/file_error.h"
@@ -15,9 +14,10 @@ namespace nocturne {
 
 // Where a reply stands on the screen while it is typed: it starts right after "? " and runs on
 // over as many rows as it needs, scrolling the text area when it reaches past row 24.
+template <class Scroll>
 class ReplyLayout {
  public:
-  ReplyLayout(Screen& screen, int colour, std::function<void()> scroll)
+  ReplyLayout(Screen& screen, int colour, Scroll scroll)
       : screen_(screen),
         colour_(colour),
         scroll_(std::move(scroll)),
@@ -64,8 +64,8 @@ class ReplyLayout {
  private:
   Screen& screen_;
   int colour_;
-  std::function<void()> scroll_;
-  int start_;  // cell index of the first character; a past-the-end start is the next row's
+  Scroll scroll_;  // a plain callable: no type-erased call set up for every reply
+  int start_;      // cell index of the first character; a past-the-end start is the next row's
   bool startsPastEnd_;
   int shown_ = 0;
 };

@@ -32,7 +32,10 @@ class Screen {
  public:
   // Rows and columns count from 1, as the user sees them.
   const Cell& at(int row, int column) const { return cells_[index(row, column)]; }
-  Cell& at(int row, int column) { return cells_[index(row, column)]; }
+  Cell& at(int row, int column) {
+    touched_ |= 1u << (row - 1);
+    return cells_[index(row, column)];
+  }
 
   int row() const { return row_; }
   int column() const { return column_; }  // 1-80, or kPastEnd
@@ -44,13 +47,16 @@ class Screen {
   // Rows 1-24 move up one row; row 24 becomes blank; row 25 stays.
   void scrollTextArea();
 
-  friend bool operator==(const Screen&, const Screen&) = default;
+  friend bool operator==(const Screen& a, const Screen& b) {
+    return a.cells_ == b.cells_ && a.row_ == b.row_ && a.column_ == b.column_;
+  }
 
  private:
   static int index(int row, int column) { return (row - 1) * kColumns + (column - 1); }
   std::array<Cell, kRows * kColumns> cells_{};
   int row_ = 1;
   int column_ = 1;
+  std::uint32_t touched_ = 0;  // rows that may hold a non-blank cell, so a clear blanks only those
 };
 
 }  // namespace nocturne
