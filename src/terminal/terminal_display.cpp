@@ -66,14 +66,6 @@ static_assert(kDefaultColour == 7, "kDefaultColours sends SGR 37, the screen's c
 // A present that would send more than this tries a clear and a scroll too.
 constexpr std::size_t kWorthAnotherWay = 64;
 
-std::string absolute(int row, int column) {
-  std::string s = "\x1B[";
-  if (row != 1 || column != 1) s += std::to_string(row);
-  if (column != 1) s += ';' + std::to_string(column);
-  s += 'H';
-  return s;
-}
-
 WriterOptions writerOptions(const TerminalProfile& profile) {
   return {profile.colours, profile.repeats()};
 }

@@ -23,6 +23,12 @@ std::string csi(int n, char final) {
   return s;
 }
 
+void keepShorter(std::string& best, std::string candidate) {
+  if (candidate.size() < best.size()) best = std::move(candidate);
+}
+
+}  // namespace
+
 std::string absolute(int row, int column) {
   std::string s = "\x1B[";
   if (row != 1 || column != 1) s += std::to_string(row);
@@ -30,12 +36,6 @@ std::string absolute(int row, int column) {
   s += 'H';
   return s;
 }
-
-void keepShorter(std::string& best, std::string candidate) {
-  if (candidate.size() < best.size()) best = std::move(candidate);
-}
-
-}  // namespace
 
 void TerminalWriter::reset(int colour) {
   front_.fill(Cell{});

@@ -19,6 +19,9 @@ namespace nocturne {
 // Which glyphs the terminal can repeat with REP.
 enum class Repeats { none, ascii, any };
 
+// CUP to row and column (1-based), with the parameters a terminal defaults left out.
+std::string absolute(int row, int column);
+
 struct WriterOptions {
   bool colours = true;  // false: no colour sequences at all
   Repeats repeats = Repeats::none;
