@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -94,15 +95,27 @@ Ending runToEnd(const fs::path& folder, posix_spawn_file_actions_t& actions, std
   return ending;
 }
 
-Ending runWithFiles(const fs::path& folder, const fs::path& input, const fs::path& output,
-                    std::string* errors = nullptr) {
+// The program with its standard input as setInput leaves it and its output written to output.
+Ending runInto(const fs::path& folder,
+               const std::function<void(posix_spawn_file_actions_t&)>& setInput,
+               const fs::path& output, std::string* errors = nullptr) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+  setInput(actions);
   posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   const Ending ending = runToEnd(folder, actions, errors);
   posix_spawn_file_actions_destroy(&actions);
   return ending;
+}
+
+Ending runWithFiles(const fs::path& folder, const fs::path& input, const fs::path& output,
+                    std::string* errors = nullptr) {
+  return runInto(
+      folder,
+      [&](posix_spawn_file_actions_t& actions) {
+        posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+      },
+      output, errors);
 }
 
 // Every byte of the transcript is UTF-8 with no control character but "\n" and "\f", C1
@@ -210,14 +223,12 @@ TEST(HostileInput, BinaryRepliesNeverReachTheTranscriptAsControls) {
 
 TEST(HostileInput, ClosedStandardInputIsTheEndOfInput) {
   TempFolder folder;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addclose(&actions, 0);
   const fs::path output = folder.path / "transcript";
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   std::string errors;
-  const Ending ending = runToEnd(folder.path, actions, &errors);
-  posix_spawn_file_actions_destroy(&actions);
+  const Ending ending = runInto(
+      folder.path,
+      [](posix_spawn_file_actions_t& actions) { posix_spawn_file_actions_addclose(&actions, 0); },
+      output, &errors);
   EXPECT_TRUE(ending.exited);
   EXPECT_EQ(ending.status, 1);
   EXPECT_TRUE(readFile(output).ends_with(
@@ -228,14 +239,15 @@ TEST(HostileInput, ClosedStandardInputIsTheEndOfInput) {
 // A read that fails is not the end of input: the report names its cause.
 TEST(HostileInput, StandardInputADirectoryIsReportedAsAnAccessError) {
   TempFolder folder;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, folder.path.c_str(), O_RDONLY | O_DIRECTORY, 0);
   const fs::path output = folder.path / "transcript";
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   std::string errors;
-  const Ending ending = runToEnd(folder.path, actions, &errors);
-  posix_spawn_file_actions_destroy(&actions);
+  const Ending ending = runInto(
+      folder.path,
+      [&](posix_spawn_file_actions_t& actions) {
+        posix_spawn_file_actions_addopen(&actions, 0, folder.path.c_str(), O_RDONLY | O_DIRECTORY,
+                                         0);
+      },
+      output, &errors);
   EXPECT_TRUE(ending.exited);
   EXPECT_EQ(ending.status, 1);
   EXPECT_TRUE(readFile(output).ends_with(
