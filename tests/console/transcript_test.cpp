@@ -28,6 +28,39 @@ TEST(Transcript, ScreenBytesGoOutAsTheirGlyphsInUtf8) {
   }
 }
 
+// Runs of printable bytes are copied many bytes at a time: every length and every place of one
+// or two other bytes, against each byte's glyph on its own.
+TEST(Transcript, RunsOfEveryLengthAroundOtherBytesKeepEachGlyph) {
+  const auto glyph = [](char byte) {
+    const char32_t c = cp437::toUnicode(static_cast<std::uint8_t>(byte));
+    if (c < 0x80) return std::string(1, static_cast<char>(c));
+    if (c < 0x800)
+      return std::string{static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+    return std::string{static_cast<char>(0xE0 | (c >> 12)),
+                       static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                       static_cast<char>(0x80 | (c & 0x3F))};
+  };
+  for (const char other : {'\0', '\x1F', '\x7F', '\x80', '\xFF'}) {
+    for (std::size_t length = 1; length <= 20; ++length) {
+      for (std::size_t a = 0; a <= length; ++a) {
+        for (std::size_t b = a; b <= length; ++b) {
+          std::string bytes(length, '~');
+          for (std::size_t k = 0; k < length; ++k) bytes[k] = static_cast<char>(' ' + k % 95);
+          if (a < length) bytes[a] = other;
+          if (b < length) bytes[b] = '\x01';
+          std::string expected;
+          for (const char byte : bytes) expected += glyph(byte);
+          std::string out;
+          TranscriptDisplay display([&](std::string_view piece) { out += piece; });
+          display.writtenRun(bytes);
+          display.flush();
+          ASSERT_EQ(out, expected) << length << " " << a << " " << b;
+        }
+      }
+    }
+  }
+}
+
 // The printable bytes and the characters typed in map back and forth without a clash.
 TEST(Transcript, PrintableBytesRoundTripThroughUnicode) {
   for (int b = 32; b < 256; ++b) {
