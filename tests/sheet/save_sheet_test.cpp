@@ -9,7 +9,6 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "sheet/sheet_file_system.h"
 #include "support/golden.h"
 #include "support/harness.h"
+#include "support/save_dialogue.h"
 
 namespace nocturne::testing {
 namespace {
@@ -27,17 +27,6 @@ namespace fs = std::filesystem;
 // The fake's desktop, already a UTF-8 name: the path takes it as it is.
 #define DESKTOP "Skrivebord \xC3\xB8/"
 constexpr const char* kDefaultPath = DESKTOP "char1.txt";
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-std::string goldenSheet() {
-  return readFile(fs::path(NOCTURNE_TEST_DATA) / "sheet/filled_character.txt");
-}
 
 // The file's lines without their CR LF; the text must end in CR LF.
 std::vector<std::string> fileLinesOf(const std::string& bytes) {
@@ -116,23 +105,6 @@ class FakeFileSystem : public SheetFileSystem {
   }
   Handle nextHandle_ = 3;
 };
-
-// Runs the save dialogue with the given replies; the exit status if it ended the program.
-std::optional<int> save(Harness<>& h, const Character& c,
-                        std::initializer_list<std::string_view> replies, SheetFileSystem& files) {
-  h.input.add(replies);
-  try {
-    saveSheet(h.console, c, files);
-  } catch (const ProgramExit& exit) {
-    return exit.status;
-  }
-  return std::nullopt;
-}
-
-std::string transcriptOf(Harness<>& h) {
-  h.console.present();
-  return h.transcript;
-}
 
 TEST(SaveSheet, WritesTheGoldenSheetToTheDefaultPathInTwoPhases) {
   Harness<> h;

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/read_file.h"
+
 extern char** environ;
 
 namespace nocturne::testing {
@@ -37,13 +39,6 @@ struct TempFolder {
   }
   std::filesystem::path path;
 };
-
-inline std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 // The test's environment with HOME set to home and no XDG folder settings, so that the default
 // save folder is decided by home alone.

@@ -19,32 +19,12 @@
 #include "sheet/save_sheet.h"
 #include "support/harness.h"
 #include "support/run_program.h"
+#include "support/save_dialogue.h"
 
 namespace nocturne::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string goldenSheet() {
-  return readFile(fs::path(NOCTURNE_TEST_DATA) / "sheet/filled_character.txt");
-}
-
-// Runs the save dialogue with the given replies; the exit status if it ended the program.
-std::optional<int> save(Harness<>& h, const Character& c,
-                        std::initializer_list<std::string_view> replies, SheetFileSystem& files) {
-  h.input.add(replies);
-  try {
-    saveSheet(h.console, c, files);
-  } catch (const ProgramExit& exit) {
-    return exit.status;
-  }
-  return std::nullopt;
-}
-
-std::string transcriptOf(Harness<>& h) {
-  h.console.present();
-  return h.transcript;
-}
 
 // A folder of its own for each test, removed afterwards, named as a folder reply.
 struct Folder : TempFolder {

@@ -18,7 +18,6 @@
 #include <fstream>
 #include <functional>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,25 +26,13 @@
 #include "sheet/save_sheet.h"
 #include "sheet/sheet_file_system.h"
 #include "support/harness.h"
+#include "support/save_dialogue.h"
 #include "terminal/posix_file_system.h"
 
 namespace nocturne::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string contentOf(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-const std::string& goldenSheet() {
-  static const std::string sheet =
-      contentOf(fs::path(NOCTURNE_TEST_DATA) / "sheet/filled_character.txt");
-  return sheet;
-}
 
 std::size_t openDescriptors() {
   std::size_t n = 0;
@@ -111,15 +98,9 @@ class FaultyFileSystem : public SheetFileSystem {
 // program, and the transcript.
 std::optional<int> save(SheetFileSystem& files, const std::string& folderReply,
                         std::string& transcript, const Character& character = filledCharacter()) {
-  Harness<> h{"Y", folderReply, ""};
-  std::optional<int> status;
-  try {
-    saveSheet(h.console, character, files);
-  } catch (const ProgramExit& exit) {
-    status = exit.status;
-  }
-  h.console.present();
-  transcript = h.transcript;
+  Harness<> h;
+  const std::optional<int> status = save(h, character, {"Y", folderReply, ""}, files);
+  transcript = transcriptOf(h);
   return status;
 }
 
@@ -167,7 +148,7 @@ TEST(SaveFaults, EveryOperationFailsWithEachCauseLeavingTheOlderFileAsItWas) {
       const std::string report =
           "\n\n" + message + " in module NOCTURNE at address " + steps[s].site + "\n";
       EXPECT_TRUE(transcript.ends_with(report)) << transcript;
-      EXPECT_EQ(contentOf(file), older);
+      EXPECT_EQ(readFile(file), older);
       EXPECT_EQ(namesIn(folder.path), std::vector<std::string>{"char1.txt"});
     }
   }
@@ -233,7 +214,7 @@ TEST(SaveFaults, ReadOnlyPlacesAreAccessErrorsAndStayUntouched) {
     fs::permissions(folder.path, fs::perms::owner_read | fs::perms::owner_exec |
                                      fs::perms::others_read | fs::perms::others_exec);
     EXPECT_TRUE(saveInChild(folder.reply(), As::unprivileged).ends_with("\nstatus none"));
-    EXPECT_EQ(contentOf(file), goldenSheet());
+    EXPECT_EQ(readFile(file), goldenSheet());
   }
   {
     SCOPED_TRACE("a read-only file");
@@ -243,7 +224,7 @@ TEST(SaveFaults, ReadOnlyPlacesAreAccessErrorsAndStayUntouched) {
     std::ofstream(file, std::ios::binary) << "kept";
     fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     EXPECT_TRUE(saveInChild(folder.reply(), As::unprivileged).ends_with(report));
-    EXPECT_EQ(contentOf(file), "kept");
+    EXPECT_EQ(readFile(file), "kept");
   }
 }
 
@@ -264,7 +245,7 @@ TEST(SaveFaults, AUmaskThatMakesNewFilesReadOnlyStillSaves) {
                 ::umask(0277);
               }).ends_with("\nstatus none"));
   const fs::path file = folder.path / "char1.txt";
-  EXPECT_EQ(contentOf(file), goldenSheet());
+  EXPECT_EQ(readFile(file), goldenSheet());
   EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read);
   EXPECT_EQ(namesIn(folder.path), std::vector<std::string>{"char1.txt"});
 }
@@ -291,7 +272,7 @@ TEST(SaveFaults, AKillBetweenThePhasesLeavesTheOlderFile) {
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFSIGNALED(status));
-  EXPECT_EQ(contentOf(file), "older");
+  EXPECT_EQ(readFile(file), "older");
 }
 
 // Two programs save to one path at once, over and over: whoever reads it meanwhile, and at the
@@ -305,7 +286,7 @@ TEST(SaveFaults, TwoSavesAtOnceLeaveOneWholeSheetOrTheOther) {
   PosixFileSystem files;
   std::string transcript;
   save(files, folder.reply(), transcript, other);
-  const std::string first = goldenSheet(), second = contentOf(file);
+  const std::string first = goldenSheet(), second = readFile(file);
   ASSERT_NE(first, second);
   ASSERT_EQ(second.size(), first.size());
 
@@ -324,7 +305,7 @@ TEST(SaveFaults, TwoSavesAtOnceLeaveOneWholeSheetOrTheOther) {
   }
   int mixed = 0, reads = 0;
   for (bool running = true; running;) {
-    const std::string now = contentOf(file);
+    const std::string now = readFile(file);
     ++reads;
     if (now != first && now != second) ++mixed;
     running = false;
@@ -338,7 +319,7 @@ TEST(SaveFaults, TwoSavesAtOnceLeaveOneWholeSheetOrTheOther) {
     }
   }
   EXPECT_EQ(mixed, 0) << "of " << reads << " reads";
-  const std::string last = contentOf(file);
+  const std::string last = readFile(file);
   EXPECT_TRUE(last == first || last == second);
   EXPECT_EQ(namesIn(folder.path), std::vector<std::string>{"char1.txt"});
 }
@@ -365,7 +346,7 @@ TEST(SaveFaults, AFullDiskLeavesTheOlderFile) {
   EXPECT_EQ(save(files, folder.reply(), transcript), 1);
   EXPECT_TRUE(transcript.ends_with("\n\nDisk full in module NOCTURNE at address 0002:01C6\n"))
       << transcript;
-  EXPECT_EQ(contentOf(file), "older");
+  EXPECT_EQ(readFile(file), "older");
   EXPECT_EQ(namesIn(folder.path), (std::vector<std::string>{"char1.txt", "filler"}));
   ::umount2(folder.path.c_str(), MNT_DETACH);
 }

@@ -8,7 +8,6 @@
 #include <fstream>
 #include <initializer_list>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -17,23 +16,13 @@
 #include "sheet/filled_character.h"
 #include "sheet/save_sheet.h"
 #include "support/harness.h"
+#include "support/save_dialogue.h"
 #include "windows/wide_text.h"
 
 namespace nocturne::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-std::string goldenSheet() {
-  return readFile(fs::path(NOCTURNE_TEST_DATA) / "sheet/filled_character.txt");
-}
 
 // A fresh folder of the test's own, removed afterwards; reply() names it as a folder reply.
 struct Folder {
@@ -66,16 +55,9 @@ class FullAfterTheFirstPhase : public WindowsFileSystem {
 template <typename Files = WindowsFileSystem>
 std::optional<int> save(std::initializer_list<std::string_view> replies, std::string& transcript) {
   Harness<> h;
-  h.input.add(replies);
   Files files;
-  std::optional<int> status;
-  try {
-    saveSheet(h.console, filledCharacter(), files);
-  } catch (const ProgramExit& exit) {
-    status = exit.status;
-  }
-  h.console.present();
-  transcript = h.transcript;
+  const std::optional<int> status = save(h, filledCharacter(), replies, files);
+  transcript = transcriptOf(h);
   return status;
 }
 
