@@ -5,12 +5,7 @@
 set -eu
 wine_run=$1 state=$2 program=$3 data=$4
 desktop=$state/home
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+. "$(dirname "$0")/scratch.sh"
 # run REPLIES ARGUMENT...: the program in the scratch folder; status in $status, output in
 # $scratch/out and $scratch/err.
 run() {

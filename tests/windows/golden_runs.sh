@@ -6,12 +6,7 @@
 set -eu
 wine_run=$1 state=$2 program=$3 data=$4
 desktop=$state/home
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+. "$(dirname "$0")/scratch.sh"
 for name in typical all_enter malkavian; do
   rm -f "$desktop/char1.txt"
   status=0

@@ -5,12 +5,7 @@
 # lands in its working folder; the Windows run's lands on wine's Desktop, STATE/home.
 set -eu
 wine_run=$1 state=$2 program=$3 posix=$4 replies=$5
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+. "$(dirname "$0")/scratch.sh"
 mkdir "$scratch/posix" "$scratch/windows"
 (cd "$scratch/posix" && HOME="$scratch/posix" "$posix") <"$replies" >"$scratch/posix.transcript"
 rm -f "$state/home/char1.txt"
