@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "support/read_to_end.h"
 #include "support/run_program.h"
 
 namespace nocturne {
@@ -164,10 +165,7 @@ TEST_F(NonBlockingPipe, OutputWaitsForALateReader) {
   ::close(in);
   closeEnd(1);
   lateBy();
-  std::string transcript;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(pipe_[0], buffer, sizeof buffer)) > 0;)
-    transcript.append(buffer, static_cast<std::size_t>(n));
+  const std::string transcript = testing::readToEnd(pipe_[0]);
   EXPECT_EQ(testing::waitForProgram(pid), expected_.status);
   EXPECT_EQ(transcript.size(), expected_.transcript.size());
   EXPECT_TRUE(transcript == expected_.transcript);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "support/dialogue_keys.h"
+#include "support/read_to_end.h"
 #include "support/run_program.h"
 
 namespace nocturne {
@@ -114,10 +115,7 @@ TEST(SaveFromTheProgram, AFileSizeLimitIsAFullDiskAndLeavesTheOlderFile) {
     ::_exit(121);
   }
   ::close(output[1]);
-  std::string transcript;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(output[0], buffer, sizeof buffer)) > 0;)
-    transcript.append(buffer, static_cast<std::size_t>(n));
+  const std::string transcript = testing::readToEnd(output[0]);
   ::close(output[0]);
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);

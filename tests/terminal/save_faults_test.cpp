@@ -26,6 +26,7 @@
 #include "sheet/save_sheet.h"
 #include "sheet/sheet_file_system.h"
 #include "support/harness.h"
+#include "support/read_to_end.h"
 #include "support/save_dialogue.h"
 #include "terminal/posix_file_system.h"
 
@@ -182,10 +183,7 @@ std::string saveInChild(const std::string& folderReply, As as,
     ::_exit(written ? 0 : 3);
   }
   ::close(ends[1]);
-  std::string out;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;)
-    out.append(buffer, static_cast<std::size_t>(n));
+  const std::string out = readToEnd(ends[0]);
   ::close(ends[0]);
   int status = 0;
   ::waitpid(pid, &status, 0);

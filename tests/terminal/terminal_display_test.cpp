@@ -14,6 +14,7 @@
 
 #include "console/cp437.h"
 #include "console/program_exit.h"
+#include "support/read_to_end.h"
 
 namespace nocturne {
 namespace {
@@ -265,9 +266,7 @@ TEST(FdSink, ANonBlockingTerminalThatReadsLateGetsEveryByte) {
   std::string got;
   std::thread reader([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
-      got.append(buffer, static_cast<std::size_t>(n));
+    got = testing::readToEnd(fds[0]);
   });
   FdSink sink(fds[1]);
   EXPECT_NO_THROW(sink.write(bytes));
