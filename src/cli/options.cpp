@@ -28,13 +28,13 @@ enum class Id {
   exportTo,
 };
 
-struct OptionSpec {
+struct OptionDefinition {
   std::string_view name;
   bool takesValue;
   Id id;
 };
 
-constexpr std::array<OptionSpec, 15> kOptions = {{
+constexpr std::array<OptionDefinition, 15> kOptions = {{
     {"help", false, Id::help},
     {"version", false, Id::version},
     {"seed", true, Id::seed},
@@ -126,39 +126,39 @@ class Parser {
   bool longOption(std::string_view body, std::optional<std::string_view> next) {
     const auto equals = body.find('=');
     const std::string_view name = body.substr(0, equals);
-    const OptionSpec* spec = find(name);
-    if (spec == nullptr) return false;
-    const std::string shown = "--" + std::string(spec->name);
-    if (!spec->takesValue) {
+    const OptionDefinition* option = find(name);
+    if (option == nullptr) return false;
+    const std::string shown = "--" + std::string(option->name);
+    if (!option->takesValue) {
       if (equals != std::string_view::npos)
         fail("option " + quoted(shown) + " doesn't allow an argument");
       else
-        apply(spec->id, {}, shown);
+        apply(option->id, {}, shown);
       return false;
     }
     if (equals != std::string_view::npos) {
-      apply(spec->id, body.substr(equals + 1), shown);
+      apply(option->id, body.substr(equals + 1), shown);
       return false;
     }
     if (!next) {
       fail("option " + quoted(shown) + " requires an argument");
       return false;
     }
-    apply(spec->id, *next, shown);
+    apply(option->id, *next, shown);
     return true;
   }
 
   // The option a name or an unambiguous prefix of one names.
-  const OptionSpec* find(std::string_view name) {
-    const OptionSpec* match = nullptr;
+  const OptionDefinition* find(std::string_view name) {
+    const OptionDefinition* match = nullptr;
     std::string candidates;
     int matches = 0;
-    for (const OptionSpec& spec : kOptions) {
-      if (spec.name == name) return &spec;
-      if (!name.empty() && spec.name.starts_with(name)) {
-        match = &spec;
+    for (const OptionDefinition& option : kOptions) {
+      if (option.name == name) return &option;
+      if (!name.empty() && option.name.starts_with(name)) {
+        match = &option;
         ++matches;
-        candidates += ' ' + quoted("--" + std::string(spec.name));
+        candidates += ' ' + quoted("--" + std::string(option.name));
       }
     }
     if (matches == 1) return match;
@@ -260,11 +260,11 @@ class Parser {
     if (random && seen(Id::exportTo))
       return fail("--export is for the dialogue (with --random, use --format and --output)");
     if (random) return;
-    for (const OptionSpec& spec : kOptions) {
-      const bool randomOnly = spec.id == Id::count || spec.id == Id::format ||
-                              spec.id == Id::output || isIdentity(spec.id);
-      if (randomOnly && seen(spec.id))
-        return fail("--" + std::string(spec.name) + " needs --random");
+    for (const OptionDefinition& option : kOptions) {
+      const bool randomOnly = option.id == Id::count || option.id == Id::format ||
+                              option.id == Id::output || isIdentity(option.id);
+      if (randomOnly && seen(option.id))
+        return fail("--" + std::string(option.name) + " needs --random");
     }
   }
 
