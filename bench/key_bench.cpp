@@ -10,7 +10,6 @@
 #include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/clock.h"
 #include "bench/table.h"
 #include "console/console.h"
 #include "terminal/terminal_display.h"
@@ -33,9 +33,7 @@ namespace {
 constexpr int kKeys = 1000;
 
 double nowNs() {
-  timespec t;
-  ::clock_gettime(CLOCK_MONOTONIC, &t);
-  return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
+  return monotonicSeconds() * 1e9;
 }
 
 // A program on a pseudo-terminal of 80x25 of its own.

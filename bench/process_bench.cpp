@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/clock.h"
 #include "bench/recording.h"
 #include "bench/table.h"
 
@@ -21,12 +21,6 @@ extern char** environ;
 
 namespace nocturne::bench {
 namespace {
-
-double now() {
-  timespec t;
-  ::clock_gettime(CLOCK_MONOTONIC, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
 
 struct Sample {
   double firstByte = 0;  // seconds from the spawn to the first byte read
@@ -44,7 +38,7 @@ Sample runOnce(const char* program, const std::string& input) {
   posix_spawn_file_actions_addclose(&actions, out[1]);
   char* argv[] = {const_cast<char*>(program), nullptr};
   Sample sample;
-  const double start = now();
+  const double start = monotonicSeconds();
   pid_t pid = -1;
   if (posix_spawn(&pid, program, &actions, nullptr, argv, environ) != 0)
     throw std::runtime_error(std::string("cannot start ") + program);
@@ -55,7 +49,7 @@ Sample runOnce(const char* program, const std::string& input) {
   for (;;) {
     const ssize_t n = ::read(out[0], buffer, sizeof buffer);
     if (n > 0 && first) {
-      sample.firstByte = now() - start;
+      sample.firstByte = monotonicSeconds() - start;
       first = false;
     }
     if (n == 0 || (n < 0 && errno != EINTR)) break;
@@ -63,7 +57,7 @@ Sample runOnce(const char* program, const std::string& input) {
   ::close(out[0]);
   int status = 0;
   ::waitpid(pid, &status, 0);
-  sample.exit = now() - start;
+  sample.exit = monotonicSeconds() - start;
   return sample;
 }
 

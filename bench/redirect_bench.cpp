@@ -13,7 +13,6 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,18 +22,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/clock.h"
 #include "bench/table.h"
 
 extern char** environ;
 
 namespace nocturne::bench {
 namespace {
-
-double now() {
-  timespec t;
-  ::clock_gettime(CLOCK_MONOTONIC, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
 
 // One process of a pipeline: its arguments and, where set, the file of its standard input.
 struct Stage {
@@ -51,7 +45,7 @@ struct Timing {
 Timing runPipeline(const std::vector<Stage>& stages) {
   std::vector<pid_t> pids;
   int previous = -1;
-  const double start = now();
+  const double start = monotonicSeconds();
   for (std::size_t i = 0; i < stages.size(); ++i) {
     const bool last = i + 1 == stages.size();
     int link[2] = {-1, -1};
@@ -87,7 +81,7 @@ Timing runPipeline(const std::vector<Stage>& stages) {
     for (const timeval& t : {usage.ru_utime, usage.ru_stime})
       timing.cpu += double(t.tv_sec) + double(t.tv_usec) / 1e6;
   }
-  timing.wall = now() - start;
+  timing.wall = monotonicSeconds() - start;
   return timing;
 }
 
