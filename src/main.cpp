@@ -87,20 +87,24 @@ int main(int argc, char** argv) {
     return commandLine.finish(commandLine.playDialogue(keyboard, display, interactive, files));
   }
 
+  // What the environment says of the terminal, and its character set: what the screen is drawn
+  // in and typed characters come in.
+  const TerminalProfile profile = TerminalProfile::fromEnvironment();
+  const CharacterSet characterSet = CharacterSet::fromLocale(kConversions);
+
   // A terminal without cursor addressing (TERM=dumb): line by line, as redirected, in the
   // terminal's own cooked mode; a reply the terminal has shown as it was typed is not written
   // again.
-  if (!TerminalProfile::fromEnvironment().addressable()) {
-    // In the terminal's character set what comes from it and what goes to it.
-    const CharacterSet set = CharacterSet::fromLocale(kConversions);
+  if (!profile.addressable()) {
     std::optional<LineKeyboard> lines;
     std::optional<StreamKeyboard> stream;
-    Keyboard& keyboard = keysFromTerminal ? static_cast<Keyboard&>(lines.emplace(STDIN_FILENO, set))
-                                          : stream.emplace(fileReader(STDIN_FILENO));
+    Keyboard& keyboard = keysFromTerminal
+                             ? static_cast<Keyboard&>(lines.emplace(STDIN_FILENO, characterSet))
+                             : stream.emplace(fileReader(STDIN_FILENO));
     TranscriptDisplay display(
-        [&set, screenOnTerminal](std::string_view bytes) {
-          if (screenOnTerminal && !set.isUtf8())
-            writeAll(STDOUT_FILENO, set.fromUtf8(bytes));
+        [&characterSet, screenOnTerminal](std::string_view bytes) {
+          if (screenOnTerminal && !characterSet.isUtf8())
+            writeAll(STDOUT_FILENO, characterSet.fromUtf8(bytes));
           else
             writeAll(STDOUT_FILENO, bytes);
         },
@@ -108,15 +112,13 @@ int main(int argc, char** argv) {
     return commandLine.finish(commandLine.playDialogue(keyboard, display, interactive, files));
   }
 
-  // The terminal's character set: what the screen is drawn in and typed characters come in.
-  const CharacterSet characterSet = CharacterSet::fromLocale(kConversions);
   TerminalSession session(STDIN_FILENO, keysFromTerminal, STDOUT_FILENO, screenOnTerminal);
   FdSink sink(STDOUT_FILENO);
   std::optional<TerminalDisplay> terminalDisplay;
   std::optional<TranscriptDisplay> transcript;
   Display* display;
   if (screenOnTerminal) {
-    terminalDisplay.emplace(sink, TerminalProfile::fromEnvironment());
+    terminalDisplay.emplace(sink, profile);
     terminalDisplay->setCharacterSet(characterSet);
     session.attach(*terminalDisplay);
     display = &*terminalDisplay;
