@@ -1,5 +1,6 @@
 #include "console/fd_io.h"
 
+#include <fcntl.h>
 #include <sys/select.h>
 #include <time.h>
 #include <unistd.h>
@@ -86,6 +87,28 @@ int writeAll(int fd, std::string_view bytes, int waitMs) {
   }
   errno = savedErrno;
   return error;
+}
+
+bool openWakePipe(int (&fds)[2]) {
+  if (::pipe(fds) != 0) return false;
+  for (int fd : fds) {
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+  }
+  return true;
+}
+
+void wake(int fd) {
+  const int savedErrno = errno;
+  const char byte = 0;
+  [[maybe_unused]] const ssize_t n = ::write(fd, &byte, 1);
+  errno = savedErrno;
+}
+
+void drainWakePipe(int fd) {
+  char bytes[64];
+  while (::read(fd, bytes, sizeof bytes) > 0) {
+  }
 }
 
 }  // namespace nocturne::io

@@ -32,4 +32,12 @@ int writeAll(int fd, std::string_view bytes, int waitMs = kForever);
 // the wait does not end it early: its handler's event pipe, if in the set, wakes it anyway.
 int waitReady(std::initializer_list<int> fds, int timeoutMs, bool forWriting = false);
 
+// A pipe that a signal handler writes a byte to, so that a wait on its reading end wakes: both
+// ends non-blocking and closed on exec. False when it cannot be made.
+bool openWakePipe(int (&fds)[2]);
+// Writes a byte to a wake pipe's writing end, errno as it was. Async-signal-safe.
+void wake(int fd);
+// Takes whatever a wake pipe's reading end holds, without waiting.
+void drainWakePipe(int fd);
+
 }  // namespace nocturne::io

@@ -1,6 +1,5 @@
 #include "terminal/line_keyboard.h"
 
-#include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -22,19 +21,14 @@ int interruptPipe[2] = {-1, -1};
 bool catching = false;  // the handler is in place (not touched by it)
 
 void onInterrupt(int) {
-  const int savedErrno = errno;
   interrupted = 1;
-  const char byte = 0;
-  [[maybe_unused]] const ssize_t n = ::write(interruptPipe[1], &byte, 1);
-  errno = savedErrno;
+  io::wake(interruptPipe[1]);
 }
 
 // Empties the pipe before the flag is read: a signal in between leaves its byte and its flag
 // for the next call.
 bool takeInterrupt() {
-  char bytes[64];
-  while (::read(interruptPipe[0], bytes, sizeof bytes) > 0) {
-  }
+  io::drainWakePipe(interruptPipe[0]);
   const bool was = interrupted != 0;
   interrupted = 0;
   return was;
@@ -80,13 +74,7 @@ StreamKeyboard::Reader inUtf8(StreamKeyboard::Reader reader, CharacterSet set) {
 // The SIGINT handler, unless SIGINT is ignored or its pipe cannot be made; true when set.
 bool catchInterrupt(struct sigaction& before) {
   if (::sigaction(SIGINT, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) return false;
-  if (interruptPipe[0] < 0) {
-    if (::pipe(interruptPipe) != 0) return false;
-    for (int fd : interruptPipe) {
-      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-      ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-    }
-  }
+  if (interruptPipe[0] < 0 && !io::openWakePipe(interruptPipe)) return false;
   interrupted = 0;
   struct sigaction action {};
   action.sa_handler = onInterrupt;

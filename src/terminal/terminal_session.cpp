@@ -148,10 +148,7 @@ void dieBy(int signal) {
 }
 
 void notify() {
-  const int savedErrno = errno;
-  const char byte = 0;
-  [[maybe_unused]] const ssize_t n = ::write(saved.eventPipe[1], &byte, 1);
-  errno = savedErrno;
+  io::wake(saved.eventPipe[1]);
 }
 
 void onEndSignal(int signal) {
@@ -200,12 +197,7 @@ TerminalSession::TerminalSession(int inputFd, bool rawInput, int outputFd, bool 
     : inputFd_(inputFd), raw_(rawInput), outputFd_(outputFd), drawing_(drawing) {
   saved.inputFd = inputFd;
   saved.outputFd = outputFd;
-  if (::pipe(saved.eventPipe) == 0) {
-    for (int fd : saved.eventPipe) {
-      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-      ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-    }
-  }
+  io::openWakePipe(saved.eventPipe);
   if (raw_ && ::tcgetattr(inputFd, &saved.original) != 0) raw_ = false;
   if (raw_) {
     termios& raw = saved.raw;
@@ -325,9 +317,7 @@ void TerminalSession::waitForEvent() {
 // The pipe is emptied before the flags are read: a signal in between leaves a byte and its
 // flag, which the next call takes, so the pipe is never left readable with nothing to do.
 static void drainEvents() {
-  char drain[64];
-  while (::read(saved.eventPipe[0], drain, sizeof drain) > 0) {
-  }
+  io::drainWakePipe(saved.eventPipe[0]);
 }
 
 bool TerminalSession::handleEvents() {

@@ -38,4 +38,14 @@ int waitReady(std::initializer_list<int> /*fds*/, int /*timeoutMs*/, bool /*forW
   return -1;
 }
 
+// No signal handler wakes a wait here.
+bool openWakePipe(int (&/*fds*/)[2]) {
+  errno = ENOSYS;
+  return false;
+}
+
+void wake(int /*fd*/) {}
+
+void drainWakePipe(int /*fd*/) {}
+
 }  // namespace nocturne::io
