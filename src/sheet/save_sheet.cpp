@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::string_view kSaveQuestion = "Do you want to save the character to a file? (Y/N)";
 constexpr std::string_view kFolderQuestion =
-    "Where do you want the file to be saved? (default is C:\\WINDOWS\\DESKTOP)";
+    "Where do you want the file to be saved? (default is the desktop)";
 constexpr std::string_view kNameQuestion =
     "What do you want the file to be called? (default is CHAR1)";
 constexpr std::string_view kDefaultName = "char1";

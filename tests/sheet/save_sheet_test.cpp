@@ -122,7 +122,7 @@ TEST(SaveSheet, WritesTheGoldenSheetToTheDefaultPathInTwoPhases) {
   EXPECT_TRUE(files.open.empty());
   EXPECT_EQ(transcriptOf(h),
             "Do you want to save the character to a file? (Y/N)? Y\n"
-            "Where do you want the file to be saved? (default is C:\\WINDOWS\\DESKTOP)? \n"
+            "Where do you want the file to be saved? (default is the desktop)? \n"
             "What do you want the file to be called? (default is CHAR1)? \n");
 }
 
