@@ -86,6 +86,8 @@ class Pty {
   }
   pid_t pid() const { return pid_; }
   bool ready() const { return slave_ >= 0; }
+  // The terminal's side, for code run in the test's own process.
+  int terminal() const { return slave_; }
   // The program has ended (its status is left for waitForExit).
   bool ended() const {
     siginfo_t info{};
