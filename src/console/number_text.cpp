@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string_view>
 
 namespace nocturne {
@@ -55,6 +56,21 @@ Digits sevenDigits(float magnitude) {
 }  // namespace
 
 std::string numberText(float value) {
+  // Whole numbers below 10^7 (every rating, point and menu answer) are their own seven
+  // significant digits: written directly, without the decimal expansion.
+  if (std::fabs(value) < 1e7f && value == std::trunc(value)) {
+    char text[9];
+    char* end = text + sizeof text;
+    char* first = end;
+    for (auto n = static_cast<std::uint32_t>(std::fabs(value)); first == end || n != 0; n /= 10)
+      *--first = static_cast<char>('0' + n % 10);
+    *--first = std::signbit(value) && value != 0 ? '-' : ' ';
+    return std::string(first, end);
+  }
+  return generalNumberText(value);
+}
+
+std::string generalNumberText(float value) {
   if (value == 0) return " 0";
   // No reply and no rating yields these; they still get a readable, bounded text.
   if (std::isnan(value)) return " NAN";

@@ -7,5 +7,7 @@
 namespace nocturne {
 
 std::string numberText(float value);
+// The same by the rule for every value, without the shortcut numberText takes for whole numbers.
+std::string generalNumberText(float value);
 
 }  // namespace nocturne

@@ -76,5 +76,25 @@ TEST(NumberTextNonFinite, StaysShortAndReadable) {
   EXPECT_EQ(numberText(NAN), " NAN");
 }
 
+// The shortcut for whole numbers gives what the general rule gives: every whole number up to
+// 2^20 of either sign, then steps across the rest up to the boundary of plain notation, and the
+// values just past it and between whole numbers that must take the general rule.
+TEST(NumberTextWholeNumbers, SameAsTheGeneralRule) {
+  const auto same = [](float value) {
+    ASSERT_EQ(numberText(value), generalNumberText(value)) << "value " << value;
+  };
+  for (int n = 0; n <= 1 << 20; ++n) {
+    same(static_cast<float>(n));
+    same(-static_cast<float>(n));
+  }
+  for (int n = 1 << 20; n < 10000000; n += 997) same(static_cast<float>(n));
+  for (float near : {9999999.0f, 1e7f, 16777216.0f, 0.5f, 1.5f, 9999998.5f, 1e-45f}) {
+    same(near);
+    same(-near);
+    same(std::nextafter(near, 0.0f));
+    same(std::nextafter(near, 2e7f));
+  }
+}
+
 }  // namespace
 }  // namespace nocturne
