@@ -1,7 +1,6 @@
 #include "sheet/sheet_formats.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <stdexcept>
 #include <utility>
@@ -10,6 +9,7 @@
 #include "console/console.h"
 #include "console/cp437.h"
 #include "sheet/sheet_layout.h"
+#include "sheet/sheet_values.h"
 
 namespace nocturne {
 namespace {
@@ -40,77 +40,14 @@ const FormatName& formatEntry(SheetFormat format) {
 constexpr std::array<std::string_view, 6> kIdentityOrder = {"name",  "player",  "chronicle",
                                                             "haven", "concept", "age"};
 
-const SheetPiece& field(FieldGroup group, std::string_view name) {
-  for (const SheetPiece* piece : sheetFields())
-    if (piece->group == group && piece->name == name) return *piece;
-  throw std::logic_error("the sheet has no such field");
-}
-
-std::vector<const SheetPiece*> fieldsOf(FieldGroup group) {
-  std::vector<const SheetPiece*> found;
-  for (const SheetPiece* piece : sheetFields())
-    if (piece->group == group) found.push_back(piece);
-  return found;
-}
-
-std::string_view rawText(const SheetPiece& piece, const Character& character) {
-  return piece.text(character, piece.slot);
-}
-
-float rating(const SheetPiece& piece, const Character& character) {
-  return piece.number(character, piece.slot);
-}
-
 // The values without the sheet's padding, still in code page 437.
 
 std::string trimmed(std::string_view text) {
   return trimRight(text);
 }
 
-// An identity field left empty holds a row of underscores, a line to write on.
-std::string identityValue(std::string_view text) {
-  std::string value = trimmed(text);
-  if (value.find_first_not_of('_') == std::string::npos) return {};
-  return value;
-}
-
-// "Amnesia,______________" is Amnesia; the default row of underscores is no derangement.
-std::string derangementValue(std::string_view text) {
-  std::string value = trimmed(text);
-  value.erase(value.find_last_not_of('_') + 1);
-  if (!value.empty() && value.back() == ',') value.pop_back();
-  return value;
-}
-
-// "Devil:  8" is the Road of the Devil; a text without its label names no road.
-std::string roadName(std::string_view text) {
-  const auto colon = text.find(':');
-  return colon == std::string_view::npos ? std::string() : trimmed(text.substr(0, colon));
-}
-
-// The names in the slots of a list, each with the number of slots that hold it, in the order
-// they first appear. A slot that holds no name (empty, or never assigned) is left out.
-std::vector<std::pair<std::string, int>> countedSlots(FieldGroup group, const Character& c) {
-  std::vector<std::pair<std::string, int>> counted;
-  for (const SheetPiece* piece : fieldsOf(group)) {
-    std::string name = trimmed(rawText(*piece, c));
-    if (name.find_first_not_of(std::string_view("\0 ", 2)) == std::string::npos) continue;
-    bool known = false;
-    for (auto& [seen, count] : counted)
-      if (seen == name) ++count, known = true;
-    if (!known) counted.emplace_back(std::move(name), 1);
-  }
-  return counted;
-}
-
 std::string utf8(std::string_view text) {
   return cp437::textFileToUtf8(text);
-}
-
-std::string numberString(float value) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
 }
 
 // ---- text ----

@@ -1,0 +1,68 @@
+#include "sheet/sheet_values.h"
+
+#include <charconv>
+#include <stdexcept>
+
+#include "console/console.h"
+
+namespace nocturne {
+
+const SheetPiece& field(FieldGroup group, std::string_view name) {
+  for (const SheetPiece* piece : sheetFields())
+    if (piece->group == group && piece->name == name) return *piece;
+  throw std::logic_error("the sheet has no such field");
+}
+
+std::vector<const SheetPiece*> fieldsOf(FieldGroup group) {
+  std::vector<const SheetPiece*> found;
+  for (const SheetPiece* piece : sheetFields())
+    if (piece->group == group) found.push_back(piece);
+  return found;
+}
+
+std::string_view rawText(const SheetPiece& piece, const Character& character) {
+  return piece.text(character, piece.slot);
+}
+
+float rating(const SheetPiece& piece, const Character& character) {
+  return piece.number(character, piece.slot);
+}
+
+std::string identityValue(std::string_view text) {
+  std::string value = trimRight(text);
+  if (value.find_first_not_of('_') == std::string::npos) return {};
+  return value;
+}
+
+std::string derangementValue(std::string_view text) {
+  std::string value = trimRight(text);
+  value.erase(value.find_last_not_of('_') + 1);
+  if (!value.empty() && value.back() == ',') value.pop_back();
+  return value;
+}
+
+std::string roadName(std::string_view text) {
+  const auto colon = text.find(':');
+  return colon == std::string_view::npos ? std::string() : trimRight(text.substr(0, colon));
+}
+
+std::vector<std::pair<std::string, int>> countedSlots(FieldGroup group, const Character& c) {
+  std::vector<std::pair<std::string, int>> counted;
+  for (const SheetPiece* piece : fieldsOf(group)) {
+    std::string name = trimRight(rawText(*piece, c));
+    if (name.find_first_not_of(std::string_view("\0 ", 2)) == std::string::npos) continue;
+    bool known = false;
+    for (auto& [seen, count] : counted)
+      if (seen == name) ++count, known = true;
+    if (!known) counted.emplace_back(std::move(name), 1);
+  }
+  return counted;
+}
+
+std::string numberString(float value) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+}  // namespace nocturne
