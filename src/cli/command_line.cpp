@@ -151,7 +151,7 @@ int makeBatch(const Options& options, const std::vector<std::filesystem::path>& 
   Output out;
   bool ok = true;
   std::size_t made = 0;
-  makeRandomCharacters(random, options.count, options.identity,
+  makeRandomCharacters(random, options.count, {options.identity, options.menus},
                        [&](const Character& character, std::uint32_t start) {
                          const std::string text = formatCharacter(character, options.format, start);
                          if (!paths.empty()) {

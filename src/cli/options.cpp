@@ -1,11 +1,16 @@
 #include "cli/options.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <string_view>
 
 #include "console/random_source.h"
 #include "console/reply_conversion.h"
 #include "console/stream_keyboard.h"
+#include "steps/nature_and_demeanor.h"
+#include "steps/road.h"
+#include "steps/sex_and_clan.h"
 
 namespace nocturne::cli {
 namespace {
@@ -26,6 +31,11 @@ enum class Id {
   output,
   force,
   exportTo,
+  sex,
+  clan,
+  nature,
+  demeanor,
+  road,
 };
 
 struct OptionDefinition {
@@ -34,22 +44,31 @@ struct OptionDefinition {
   Id id;
 };
 
-constexpr std::array<OptionDefinition, 15> kOptions = {{
-    {"help", false, Id::help},
-    {"version", false, Id::version},
-    {"seed", true, Id::seed},
-    {"random", false, Id::random},
-    {"count", true, Id::count},
-    {"name", true, Id::name},
-    {"player", true, Id::player},
-    {"chronicle", true, Id::chronicle},
-    {"haven", true, Id::haven},
-    {"concept", true, Id::characterConcept},
-    {"age", true, Id::age},
-    {"format", true, Id::format},
-    {"output", true, Id::output},
-    {"force", false, Id::force},
-    {"export", true, Id::exportTo},
+constexpr std::array<OptionDefinition, 20> kOptions = {{
+    {"help", false, Id::help},        {"version", false, Id::version},
+    {"seed", true, Id::seed},         {"random", false, Id::random},
+    {"count", true, Id::count},       {"name", true, Id::name},
+    {"player", true, Id::player},     {"chronicle", true, Id::chronicle},
+    {"haven", true, Id::haven},       {"concept", true, Id::characterConcept},
+    {"age", true, Id::age},           {"format", true, Id::format},
+    {"output", true, Id::output},     {"force", false, Id::force},
+    {"export", true, Id::exportTo},   {"sex", true, Id::sex},
+    {"clan", true, Id::clan},         {"nature", true, Id::nature},
+    {"demeanor", true, Id::demeanor}, {"road", true, Id::road},
+}};
+
+// The menu question each menu option answers in advance.
+struct MenuOption {
+  Id id;
+  const MenuQuestion& (*question)();
+  std::string_view valid;  // what the message of a refused value says it takes
+};
+constexpr std::array<MenuOption, 5> kMenuOptions = {{
+    {Id::sex, sexQuestion, "male, female, 1 or 2"},
+    {Id::clan, clanQuestion, "1 to 18 or a clan's name; see --help"},
+    {Id::nature, natureQuestion, "1 to 30 or a name from the menu; see --help"},
+    {Id::demeanor, demeanorQuestion, "1 to 30 or a name from the menu; see --help"},
+    {Id::road, roadQuestion, "1 to 8 or a Road's name; see --help"},
 }};
 
 // The identity options in the order of the identity questions.
@@ -72,6 +91,22 @@ std::optional<std::uint32_t> wholeNumber(std::string_view text, std::uint32_t fi
   const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
   if (result.ec != std::errc() || value < first || value > last) return std::nullopt;
   return value;
+}
+
+bool sameLetters(std::string_view a, std::string_view b) {
+  return std::ranges::equal(a, b, [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+// The menu number a value names: the number itself, or an entry's name in any case.
+std::optional<std::size_t> menuNumber(std::string_view value, const MenuQuestion& question) {
+  if (const auto number = wholeNumber(value, 1, static_cast<std::uint32_t>(question.names.size())))
+    return *number;
+  for (std::size_t k = 0; k < question.names.size(); ++k)
+    if (sameLetters(value, question.names[k])) return k + 1;
+  return std::nullopt;
 }
 
 // The reply the dialogue would read from a line of redirected input holding the value.
@@ -219,6 +254,13 @@ class Parser {
       case Id::exportTo:
         exportTo(value);
         return;
+      case Id::sex:
+      case Id::clan:
+      case Id::nature:
+      case Id::demeanor:
+      case Id::road:
+        menuReply(id, value, shown);
+        return;
       case Id::name:
       case Id::player:
       case Id::chronicle:
@@ -237,6 +279,21 @@ class Parser {
       return fail("invalid export " + quoted(value) + " (FORMAT:PATH, FORMAT " +
                   std::string(kFormatNames) + ")");
     result_.options.exports.push_back({*format, std::string(value.substr(colon + 1))});
+  }
+
+  // The reply typed at the option's menu question; a later one for the same question wins.
+  void menuReply(Id id, std::string_view value, const std::string& shown) {
+    for (const MenuOption& option : kMenuOptions) {
+      if (option.id != id) continue;
+      const MenuQuestion& question = option.question();
+      const auto number = menuNumber(value, question);
+      if (!number)
+        return fail("invalid " + shown + " " + quoted(value) + " (" + std::string(option.valid) +
+                    ")");
+      std::erase_if(result_.options.menus,
+                    [&](const FixedReply& fixed) { return fixed.question == question.question; });
+      result_.options.menus.push_back({question.question, std::to_string(*number)});
+    }
   }
 
   void identity(Id id, std::string_view value, const std::string& shown) {
@@ -262,7 +319,7 @@ class Parser {
     if (random) return;
     for (const OptionDefinition& option : kOptions) {
       const bool randomOnly = option.id == Id::count || option.id == Id::format ||
-                              option.id == Id::output || isIdentity(option.id);
+                              option.id == Id::output || isIdentity(option.id) || isMenu(option.id);
       if (randomOnly && seen(option.id))
         return fail("--" + std::string(option.name) + " needs --random");
     }
@@ -271,6 +328,11 @@ class Parser {
   static bool isIdentity(Id id) {
     for (Id identity : kIdentity)
       if (identity == id) return true;
+    return false;
+  }
+  static bool isMenu(Id id) {
+    for (const MenuOption& option : kMenuOptions)
+      if (option.id == id) return true;
     return false;
   }
   bool seen(Id id) const { return seen_[static_cast<std::size_t>(id)]; }
@@ -309,6 +371,15 @@ With --random (every question answered with Enter, every review with Y):
       --name TEXT, --player TEXT, --chronicle TEXT, --haven TEXT,
       --concept TEXT, --age TEXT
                           the replies to the identity questions
+      --sex male|female|1|2, --clan N|NAME, --nature N|NAME,
+      --demeanor N|NAME, --road N|NAME
+                          the reply to that menu question instead of a
+                            random pick (the later picks go on from there):
+                            a menu number or its name in any case, as the
+                            menu spells it (Tzismice, "Bon Vivant",
+                            Penitent); Roads by name: Beast, Blood,
+                            Chivalry, Devil, Heaven, Humanity, Paradox,
+                            Typhon
       --format FORMAT     text (the default), sheet, markdown or json
       --output DIR        write char1, char2... in DIR (made if missing)
                             instead of standard output; an existing file
@@ -320,6 +391,7 @@ markdown, or json (one object per line; see nocturne(6)).
 Examples:
   nocturne --random --count 20 --output npcs/    twenty characters as files
   nocturne --random --seed 12345 --format sheet  the same character every time
+  nocturne --random --count 3 --clan Brujah      three random Brujah
   nocturne --export json:lucan.json              the dialogue, then a JSON copy
 )";
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "flow/random_characters.h"
 #include "sheet/sheet_formats.h"
 
 namespace nocturne::cli {
@@ -32,6 +33,8 @@ struct Options {
   // Replies to the six identity questions, in question order, as the dialogue reads them
   // (code page 437); nothing for a question not given, which gets an empty reply.
   std::array<std::optional<std::string>, 6> identity;
+  // --sex, --clan, --nature, --demeanor and --road: the replies they stand for.
+  std::vector<FixedReply> menus;
   SheetFormat format = SheetFormat::text;
   std::optional<std::string> outputFolder;
   bool force = false;

@@ -61,7 +61,29 @@ void decide(RandomSource& random, float& number, FixedText<14>& name) {
     name = kArchetypes[*index].storedName;
 }
 
+// The menu's own spelling: an entry without its number and "= ".
+std::vector<std::string> menuNames() {
+  std::vector<std::string> names;
+  for (const Archetype& archetype : kArchetypes) {
+    std::string_view entry = archetype.menuEntry;
+    entry.remove_prefix(entry.find(' '));
+    entry.remove_prefix(entry.find_first_not_of(" ="));
+    names.push_back(trimRight(entry));
+  }
+  return names;
+}
+
 }  // namespace
+
+const MenuQuestion& natureQuestion() {
+  static const MenuQuestion question{kNatureQuestion, menuNames()};
+  return question;
+}
+
+const MenuQuestion& demeanorQuestion() {
+  static const MenuQuestion question{kDemeanorQuestion, menuNames()};
+  return question;
+}
 
 void chooseNatureAndDemeanor(Console& console, RandomSource& random, Character& character) {
   console.clearScreen();

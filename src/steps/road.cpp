@@ -98,6 +98,17 @@ void showPointScreen(Console& console, RandomSource& random, Character& characte
 
 }  // namespace
 
+const MenuQuestion& roadQuestion() {
+  static const MenuQuestion question{
+      kQuestion, [] {
+        std::vector<std::string> names;
+        for (const Road& road : kRoads)
+          names.emplace_back(road.label.substr(0, road.label.find(':')));
+        return names;
+      }()};
+  return question;
+}
+
 void chooseRoad(Console& console, RandomSource& random, Character& character) {
   console.clearScreen();
   for (const Road& road : kRoads) console.printLine(road.menuLine);

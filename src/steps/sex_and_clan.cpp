@@ -11,6 +11,7 @@ constexpr std::string_view kSexQuestion =
 constexpr float kMale = 1;
 constexpr float kFemale = 2;
 constexpr int kSexes = 2;
+constexpr std::array<std::string_view, kSexes> kSexTexts = {"Male  ", "Female"};
 
 constexpr std::array<std::string_view, 5> kClanMenu = {
     "What Clan is the character from?",
@@ -27,7 +28,25 @@ constexpr std::array<std::string_view, 18> kClans = {
     "Ravanos    ", "Settite    ", "Tremere    ", "Toreador   ", "Tzismice   ", "Ventrue    ",
 };
 
+template <std::size_t N>
+std::vector<std::string> trimmedNames(const std::array<std::string_view, N>& texts) {
+  std::vector<std::string> names;
+  for (std::string_view text : texts) names.push_back(trimRight(text));
+  return names;
+}
+
 }  // namespace
+
+const MenuQuestion& sexQuestion() {
+  static const MenuQuestion question{kSexQuestion, trimmedNames(kSexTexts)};
+  return question;
+}
+
+// The clan question's "? " stands below the menu's last line.
+const MenuQuestion& clanQuestion() {
+  static const MenuQuestion question{kClanMenu.back(), trimmedNames(kClans)};
+  return question;
+}
 
 void chooseSexAndClan(Console& console, RandomSource& random, Character& character) {
   // Asked again, below the previous question, until the answer is 1 or 2; 0 always ends it.
@@ -35,7 +54,7 @@ void chooseSexAndClan(Console& console, RandomSource& random, Character& charact
     console.printLine(kSexQuestion);
     character.sexNumber = pickOrRandom(random, console.askNumber(""), kSexes);
   } while (character.sexNumber != kMale && character.sexNumber != kFemale);
-  character.sexText = character.sexNumber == kMale ? "Male  " : "Female";
+  character.sexText = kSexTexts[character.sexNumber == kMale ? 0 : 1];
 
   console.clearScreen();
   for (std::string_view line : kClanMenu) console.printLine(line);

@@ -34,6 +34,8 @@ std::string described(const Options& o) {
     out += std::string(" export=") + kFormats[int(e.format)] + ":" + e.path;
   for (std::size_t k = 0; k < o.identity.size(); ++k)
     if (o.identity[k]) out += " identity" + std::to_string(k) + "=[" + *o.identity[k] + "]";
+  for (const FixedReply& fixed : o.menus)
+    out += " [" + std::string(fixed.question) + "]=" + fixed.reply;
   return out;
 }
 
@@ -88,6 +90,18 @@ INSTANTIATE_TEST_SUITE_P(
                   "--chronicle=Paris", "--haven", "", "--concept", "  Monk  "},
                  "random seed=standard identity0=[Ana\x8Bs] identity1=[\"Smith, J\"] "
                  "identity2=[Paris] identity3=[] identity4=[  Monk  ] identity5=[300]"},
+        // The menu options become the menu number typed at their questions, names in any case.
+        Accepted{{"--random", "--sex", "FEMALE", "--clan=tzismice", "--nature", "Bon Vivant",
+                  "--demeanor=24", "--road", "humanity"},
+                 "random seed=standard [What is the sex of the character? 1 = Male   2 = Female 0 "
+                 "= Random]=2 [16 = Toreador   17 = Tzismice   18 = Ventrue     0 = Random]=17 "
+                 "[What is your character's Nature]=4 [What is your character's Demeanor]=24 "
+                 "[Which road does the character follow?]=6"},
+        Accepted{
+            {"--random", "--sex=1", "--clan", "18", "--clan", "Anarch", "--demeanor", "penitent"},
+            "random seed=standard [What is the sex of the character? 1 = Male   2 = Female 0 "
+            "= Random]=1 [16 = Toreador   17 = Tzismice   18 = Ventrue     0 = Random]=1 "
+            "[What is your character's Demeanor]=24"},
         Accepted{{"--export", "json:a.json", "--export=sheet:C:\\x.txt", "--force"},
                  "dialogue seed=standard force export=json:a.json export=sheet:C:\\x.txt"}),
     ::testing::PrintToStringParamName());
@@ -112,7 +126,11 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{{"-"}, "unexpected argument '-'"},
         Refused{{"--", "--help"}, "unexpected argument '--help'"},
         Refused{{"--c"},
-                "option '--c' is ambiguous; possibilities: '--count' '--chronicle' '--concept'"},
+                "option '--c' is ambiguous; possibilities: '--count' '--chronicle' '--concept' "
+                "'--clan'"},
+        Refused{{"--s=1"}, "option '--s' is ambiguous; possibilities: '--seed' '--sex'"},
+        Refused{{"--r"}, "option '--r' is ambiguous; possibilities: '--random' '--road'"},
+        Refused{{"--na=x"}, "option '--na' is ambiguous; possibilities: '--name' '--nature'"},
         Refused{{"--help=yes"}, "option '--help' doesn't allow an argument"},
         Refused{{"--seed"}, "option '--seed' requires an argument"},
         Refused{{"--random", "--export"}, "option '--export' requires an argument"},
@@ -143,6 +161,24 @@ INSTANTIATE_TEST_SUITE_P(
                 "invalid --age '\"300\" years' (not a reply the question takes; a text with a "
                 "comma goes in double quotes)"},
         Refused{{"--random", "--haven", "a\nb"}, "invalid --haven 'a\nb' (a line break)"},
+        // A menu reply the question would refuse or take as no choice at all.
+        Refused{{"--random", "--sex", "3"}, "invalid --sex '3' (male, female, 1 or 2)"},
+        Refused{{"--random", "--sex", "m"}, "invalid --sex 'm' (male, female, 1 or 2)"},
+        Refused{{"--random", "--clan=19"},
+                "invalid --clan '19' (1 to 18 or a clan's name; see --help)"},
+        Refused{{"--random", "--clan=0"},
+                "invalid --clan '0' (1 to 18 or a clan's name; see --help)"},
+        Refused{{"--random", "--clan="},
+                "invalid --clan '' (1 to 18 or a clan's name; see --help)"},
+        Refused{{"--random", "--clan=4.0"},
+                "invalid --clan '4.0' (1 to 18 or a clan's name; see --help)"},
+        Refused{{"--random", "--nature", "Pennitent"},
+                "invalid --nature 'Pennitent' (1 to 30 or a name from the menu; see --help)"},
+        Refused{{"--random", "--demeanor", "Bon"},
+                "invalid --demeanor 'Bon' (1 to 30 or a name from the menu; see --help)"},
+        Refused{{"--random", "--road", "Road of the Beast"},
+                "invalid --road 'Road of the Beast' (1 to 8 or a Road's name; see --help)"},
+        Refused{{"--clan=4"}, "--clan needs --random"},
         // Options of the batch without it, and the dialogue's export with it.
         Refused{{"--count=2"}, "--count needs --random"},
         Refused{{"--name=Ann"}, "--name needs --random"},

@@ -119,6 +119,72 @@ TEST(RandomCharacter, IdentityOptionsFillTheFieldsAsTheirRepliesWould) {
   for (std::size_t n = 6; n < 40; ++n) EXPECT_EQ(lines[n] + "\r", allEnter[n]) << n + 1;
 }
 
+// A menu option is that one reply typed at its question in the all-Enter reply file: the same
+// sheet, the later random picks going on from there. Replies counted from the end skip the
+// five of the sheet's two keys and the save.
+struct FixedAnswer {
+  std::vector<std::string> options;
+  int reply;  // the reply's line in all_enter.replies; negative: from the end
+  std::string typed;
+  bool malkavian;
+};
+
+TEST(RandomCharacter, MenuOptionsAreTheirRepliesTypedAtTheirQuestions) {
+  constexpr int kRoad = -14;  // before the Road's 7 point screens, its Y, the keys and the save
+  const std::vector<FixedAnswer> cases = {
+      {{"--sex", "male"}, 7, "1", false},
+      {{"--sex=2"}, 7, "2", false},
+      {{"--clan", "4"}, 8, "4", false},
+      {{"--clan", "tzismice"}, 8, "17", false},
+      {{"--clan=Malkavian"}, 8, "11", true},
+      {{"--nature", "Bon Vivant"}, 10, "4", false},
+      {{"--demeanor", "PENITENT"}, 11, "24", false},
+      {{"--road", "1"}, kRoad, "1", false},
+      {{"--road", "chivalry"}, kRoad, "3", false},
+  };
+  const std::vector<std::string> allEnter = linesOf(readFile(fullRuns() / "all_enter.replies"));
+  ASSERT_EQ(allEnter[std::size_t(allEnter.size() + kRoad - 1)], "Y");  // the Backgrounds' review
+  for (const char* seed : {"327680", "12345", "2"}) {
+    for (const FixedAnswer& c : cases) {
+      const std::string what = std::string(seed) + " " + c.options[0];
+      std::vector<std::string> lines = allEnter;
+      lines[c.reply < 0 ? lines.size() + c.reply : std::size_t(c.reply)] = c.typed;
+      TempFolder folder;
+      std::vector<std::string> arguments = {"--random", "--seed", seed, "--format", "sheet"};
+      arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+      const auto random = runProgram("", folder.path, arguments);
+      EXPECT_EQ(random.status, 0) << what;
+      // Clan 11 asks for a derangement in the dialogue.
+      const bool chooser = random.transcript.find("| Clan: Malkavian") != std::string::npos;
+      EXPECT_TRUE(chooser || !c.malkavian) << what;
+      if (chooser) lines.insert(lines.end() - 5, "");
+      std::string replies;
+      for (const std::string& line : lines) replies += line + "\n";
+      const auto dialogue = runProgram(replies, folder.path, {"--seed", seed});
+      ASSERT_EQ(dialogue.status, 0) << what;
+      ASSERT_EQ(dialogue.transcript.find("Which derangement do you want?") != std::string::npos,
+                chooser)
+          << what;
+      EXPECT_EQ(random.transcript, readFile(folder.path / kDefaultSavePath)) << what;
+    }
+  }
+}
+
+// With --count every character gets the reply.
+TEST(RandomBatch, MenuOptionsHoldForEveryCharacter) {
+  TempFolder folder;
+  const auto batch = runProgram("", folder.path,
+                                {"--random", "--seed", "7", "--count", "20", "--clan", "Brujah",
+                                 "--road", "Typhon", "--format", "json"});
+  EXPECT_EQ(batch.status, 0);
+  const std::vector<std::string> documents = linesOf(batch.transcript);
+  ASSERT_EQ(documents.size(), 20u);
+  for (const std::string& document : documents) {
+    EXPECT_NE(document.find(R"("clan":{"number":4,"name":"Brujah"})"), std::string::npos);
+    EXPECT_NE(document.find(R"("road":{"name":"Typhon",)"), std::string::npos);
+  }
+}
+
 // Each character of a batch continues the generator: it is the one that --seed with its own
 // starting state (the JSON's seed) makes alone.
 TEST(RandomBatch, EachCharacterIsTheOneItsStartingStateMakes) {

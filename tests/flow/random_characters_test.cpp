@@ -17,7 +17,7 @@ struct Made {
   std::uint32_t seed;
 };
 
-std::vector<Made> make(std::uint32_t seed, int count, const IdentityReplies& identity = {}) {
+std::vector<Made> make(std::uint32_t seed, int count, const RandomReplies& identity = {}) {
   RandomSource random(seed);
   std::vector<Made> made;
   makeRandomCharacters(random, count, identity, [&](const Character& c, std::uint32_t start) {
@@ -45,7 +45,7 @@ TEST(RandomCharacters, IdentityRepliesFillTheirFieldsAndDrawNothing) {
   IdentityReplies identity;
   identity[0] = "Ann";
   identity[5] = "\"300, or so\"";
-  const std::vector<Made> named = make(327680, 1, identity);
+  const std::vector<Made> named = make(327680, 1, {identity, {}});
   const std::vector<Made> plain = make(327680, 1);
   ASSERT_EQ(named.size(), 1u);
   EXPECT_NE(named[0].json.find(R"("name":"Ann","player":"",)"), std::string::npos);
