@@ -113,19 +113,35 @@ void ratings(JsonObject& object, std::string_view name, FieldGroup group, const 
     inner.number(utf8(piece->name), rating(*piece, c));
 }
 
+// The slots of a list in the sheet's order, each name as the sheet lists it; null for a slot
+// that holds no name (empty, or never assigned).
+void slotList(JsonObject& object, std::string_view name, FieldGroup group, const Character& c) {
+  std::string& out = object.key(name);
+  out += '[';
+  for (const SheetPiece* piece : fieldsOf(group)) {
+    if (out.back() != '[') out += ',';
+    const std::string value = trimmed(rawText(*piece, c));
+    if (holdsNoName(value))
+      out += "null";
+    else
+      appendJsonString(out, utf8(value));
+  }
+  out += ']';
+}
+
 void slots(JsonObject& object, std::string_view name, FieldGroup group, const Character& c) {
   JsonObject inner(object.key(name));
   for (const auto& [slotName, count] : countedSlots(group, c))
     inner.number(utf8(slotName), static_cast<float>(count));
 }
 
-std::string json(const Character& c, std::uint32_t seed) {
+std::string json(const Character& c, std::optional<std::uint32_t> seed) {
   std::string out;
   {
     JsonObject object(out);
     appendJsonString(object.key("format"), "nocturne-character");
-    object.number("version", 1);
-    object.key("seed") += std::to_string(seed);
+    object.number("version", 2);
+    object.key("seed") += seed ? std::to_string(*seed) : "null";
     for (std::string_view name : kIdentityOrder)
       object.text(name, identityValue(rawText(field(FieldGroup::identity, name), c)));
     object.text("sex", trimmed(rawText(field(FieldGroup::character, "sex"), c)));
@@ -156,10 +172,22 @@ std::string json(const Character& c, std::uint32_t seed) {
       JsonObject road(object.key("road"));
       road.text("name", roadName(rawText(field(FieldGroup::character, "road"), c)));
       road.number("rating", c.roadRating);
+      road.number("number", c.roadNumber);
+      road.text("text", trimmed(rawText(field(FieldGroup::character, "road"), c)));
     }
     object.number("willpower", rating(field(FieldGroup::character, "willpower"), c));
     object.text("derangement",
                 derangementValue(rawText(field(FieldGroup::character, "derangement"), c)));
+    // Version 2: what the sheet shows, exactly enough to write it again.
+    {
+      JsonObject identity(object.key("identity"));
+      for (std::string_view name : kIdentityOrder)
+        identity.text(name, enteredValue(rawText(field(FieldGroup::identity, name), c)));
+    }
+    slotList(object, "disciplineList", FieldGroup::disciplines, c);
+    slotList(object, "backgroundList", FieldGroup::backgrounds, c);
+    object.text("derangementText",
+                trimmed(rawText(field(FieldGroup::character, "derangement"), c)));
   }
   out += '\n';
   return out;
@@ -235,7 +263,7 @@ std::vector<std::pair<std::string, std::string>> slotEntries(FieldGroup group, c
   return entries;
 }
 
-std::string markdown(const Character& c) {
+std::string markdown(const Character& c, std::optional<std::uint32_t> seed) {
   std::string out;
   const std::string name = identityValue(rawText(field(FieldGroup::identity, "name"), c));
   out += "# " + (name.empty() ? std::string("Character") : markdownText(name)) + "\n\n";
@@ -260,6 +288,7 @@ std::string markdown(const Character& c) {
               {"Willpower", numberString(rating(field(FieldGroup::character, "willpower"), c))});
   markdownRow(out, {"Derangement", markdownText(derangementValue(
                                        rawText(field(FieldGroup::character, "derangement"), c)))});
+  if (seed) markdownRow(out, {"Seed", std::to_string(*seed)});
 
   markdownColumns(out, "Attributes",
                   {{{"Physical", FieldGroup::physical},
@@ -296,14 +325,15 @@ std::string_view sheetFormatSeparator(SheetFormat format) {
   return formatEntry(format).separator;
 }
 
-std::string formatCharacter(const Character& character, SheetFormat format, std::uint32_t seed) {
+std::string formatCharacter(const Character& character, SheetFormat format,
+                            std::optional<std::uint32_t> seed) {
   switch (format) {
     case SheetFormat::sheet:
       return fileBytes(character);
     case SheetFormat::text:
       return textFile(character);
     case SheetFormat::markdown:
-      return markdown(character);
+      return markdown(character, seed);
     case SheetFormat::json:
       return json(character, seed);
   }

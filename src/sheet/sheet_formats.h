@@ -30,7 +30,9 @@ std::string_view sheetFormatExtension(SheetFormat format);
 std::string_view sheetFormatSeparator(SheetFormat format);
 
 // The character in the format, ending with its last line end. seed is the generator's state at
-// the start of the character (JSON names it).
-std::string formatCharacter(const Character& character, SheetFormat format, std::uint32_t seed);
+// the start of the character (JSON and Markdown name it); nothing when it is not known, as for
+// a character read back from a sheet.
+std::string formatCharacter(const Character& character, SheetFormat format,
+                            std::optional<std::uint32_t> seed);
 
 }  // namespace nocturne

@@ -34,6 +34,15 @@ std::string identityValue(std::string_view text) {
   return value;
 }
 
+std::string enteredValue(std::string_view text) {
+  if (text.find_first_not_of('_') == std::string_view::npos) return {};
+  return trimRight(text);
+}
+
+bool holdsNoName(std::string_view text) {
+  return text.find_first_not_of(std::string_view("\0 ", 2)) == std::string_view::npos;
+}
+
 std::string derangementValue(std::string_view text) {
   std::string value = trimRight(text);
   value.erase(value.find_last_not_of('_') + 1);
@@ -50,7 +59,7 @@ std::vector<std::pair<std::string, int>> countedSlots(FieldGroup group, const Ch
   std::vector<std::pair<std::string, int>> counted;
   for (const SheetPiece* piece : fieldsOf(group)) {
     std::string name = trimRight(rawText(*piece, c));
-    if (name.find_first_not_of(std::string_view("\0 ", 2)) == std::string::npos) continue;
+    if (holdsNoName(name)) continue;
     bool known = false;
     for (auto& [seen, count] : counted)
       if (seen == name) ++count, known = true;

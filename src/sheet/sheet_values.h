@@ -24,6 +24,13 @@ float rating(const SheetPiece& piece, const Character& character);
 // An identity field left empty holds a row of underscores, a line to write on: empty here.
 std::string identityValue(std::string_view text);
 
+// An identity field as the reply entered it, cut to the field: empty for the full row of
+// underscores an empty reply leaves, otherwise the field without its trailing blanks.
+std::string enteredValue(std::string_view text);
+
+// A list's slot holds no name: empty, or only NULs (never assigned) and blanks.
+bool holdsNoName(std::string_view text);
+
 // "Amnesia,______________" is Amnesia; the default row of underscores is no derangement.
 std::string derangementValue(std::string_view text);
 

@@ -56,6 +56,25 @@ if not any(d["clan"]["number"] == 11 for _, d in documents):
 for what, document in documents:
     check(what, document)
 
+def strip_v2(document):
+    """The version 1 document that a version 2 one contains."""
+    for key in ("identity", "disciplineList", "backgroundList", "derangementText"):
+        document.pop(key)
+    document["road"].pop("number")
+    document["road"].pop("text")
+
+
+# Every document written is version 2; the version 1 inside it is still valid, and so is a
+# version 2 document without a seed (a character read back from a sheet).
+for what, document in documents[:3]:
+    older = copy.deepcopy(document)
+    strip_v2(older)
+    older["version"] = 1
+    check(what + " as version 1", older)
+    check(what + " without a seed", dict(document, seed=None))
+if any(d["version"] != 2 for _, d in documents):
+    failures.append("a document not of version 2")
+
 # Documents the schema must refuse.
 sample = documents[0][1]
 broken = {
@@ -64,7 +83,13 @@ broken = {
     "a rating as text": lambda d: d["attributes"]["physical"].update(Strength="2"),
     "an Ability missing": lambda d: d["abilities"]["skills"].pop("Drive"),
     "a seed past 24 bits": lambda d: d.update(seed=16777216),
-    "another version": lambda d: d.update(version=2),
+    "another version": lambda d: d.update(version=3),
+    "a version 2 list missing": lambda d: d.pop("backgroundList"),
+    "a Discipline slot too many": lambda d: d["disciplineList"].append(None),
+    "a slot as a number": lambda d: d["backgroundList"].__setitem__(0, 1),
+    "the Road's text missing": lambda d: d["road"].pop("text"),
+    "version 1 with a null seed": lambda d: (d.update(version=1), strip_v2(d), d.update(seed=None)),
+    "version 1 with a version 2 member": lambda d: (d.update(version=1), strip_v2(d), d.update(derangementText="")),
 }
 for what, change in broken.items():
     document = copy.deepcopy(sample)

@@ -51,7 +51,10 @@ TEST(RandomCharacters, IdentityRepliesFillTheirFieldsAndDrawNothing) {
   EXPECT_NE(named[0].json.find(R"("name":"Ann","player":"",)"), std::string::npos);
   EXPECT_NE(named[0].json.find(R"("age":"300, or so","sex":)"), std::string::npos);
   // Past the identity the two characters are the same.
-  const auto rest = [](const std::string& json) { return json.substr(json.find("\"sex\"")); };
+  const auto rest = [](const std::string& json) {
+    const auto from = json.find("\"sex\"");
+    return json.substr(from, json.find("\"identity\"") - from);
+  };
   EXPECT_EQ(rest(named[0].json), rest(plain[0].json));
 }
 

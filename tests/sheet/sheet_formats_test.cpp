@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   R"("clan":{"number":11.5,"name":""})", "| Acting | 13 |"},
         FieldCase{"a road without its label", [](Character& c) { c.roadText = "  0"; },
-                  R"("road":{"name":"","rating":7})", "| Road | 7 |\n"}),
+                  R"("road":{"name":"","rating":7,"number":0,"text":"  0"})", "| Road | 7 |\n"}),
     [](const ::testing::TestParamInfo<FieldCase>& info) {
       std::string name = info.param.what;
       for (char& ch : name)
