@@ -1,20 +1,54 @@
 # One library per layer of src/, each built on the one below it:
-#   console <- record <- steps <- sheet <- flow <- terminal (or windows) <- cli <- the program
+#   console <- record <- steps <- sheet <- flow <- the platform (terminal, windows or web) <- cli
+#   <- the program
 # A layer's sources are compiled against an include tree of its own, staged in the build folder,
 # that holds links to its own folder and the folders below it only. An include of a higher
 # layer's header ("flow/..." from steps/, say) finds no such file and the build fails; so does
 # a header of a layer that includes upward, since every header is also compiled on its own in
 # its layer (which keeps the headers self-contained too). A target that links a layer sees
 # that layer's tree and those below it.
-# The platform layer: the POSIX terminal, or the Windows console for a Windows build, with the
-# command line above it; its system calls sit behind cli/platform.h, whose Windows
-# implementation is in src/windows/seams. The program links the top layer.
+# The platforms, each named once here. A platform has its own layer between flow and the
+# command line, and may put files of its own in place of the POSIX ones in the layers it
+# shares: "LAYER/posix.cpp=LAYER/its_own.cpp", both in the folder of the library they are built
+# into. Every platform's own files are left out of the other platforms' builds.
+#   platform  its layer  the files it substitutes
+set(nocturne_platform_posix terminal)
+set(nocturne_platform_windows windows
+    console/fd_io.cpp=console/windows_fd_io.cpp cli/posix_platform.cpp=cli/windows_platform.cpp)
+set(nocturne_platform_web web)
+set(NOCTURNE_PLATFORMS posix windows web)
+
 if(WIN32)
-  set(NOCTURNE_LAYERS console record steps sheet flow windows cli)
+  set(NOCTURNE_PLATFORM windows)
+elseif(EMSCRIPTEN)
+  set(NOCTURNE_PLATFORM web)
 else()
-  set(NOCTURNE_LAYERS console record steps sheet flow terminal cli)
+  set(NOCTURNE_PLATFORM posix)
 endif()
+list(GET nocturne_platform_${NOCTURNE_PLATFORM} 0 NOCTURNE_PLATFORM_LAYER)
+set(NOCTURNE_LAYERS console record steps sheet flow ${NOCTURNE_PLATFORM_LAYER} cli)
 list(GET NOCTURNE_LAYERS -1 NOCTURNE_TOP_LAYER)
+
+# The sources of LAYER on this platform: its folder's files, each replaced by this platform's
+# own file where it has one, without the files other platforms substitute.
+function(nocturne_layer_sources layer out)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${layer}/*.cpp)
+  foreach(platform IN LISTS NOCTURNE_PLATFORMS)
+    set(substitutions ${nocturne_platform_${platform}})
+    list(POP_FRONT substitutions)
+    foreach(substitution IN LISTS substitutions)
+      string(REPLACE "=" ";" pair "${substitution}")
+      list(GET pair 0 replaced)
+      list(GET pair 1 own)
+      if(platform STREQUAL NOCTURNE_PLATFORM)
+        list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/src/${replaced})
+      else()
+        list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/src/${own})
+      endif()
+    endforeach()
+  endforeach()
+  set(${out} ${sources} PARENT_SCOPE)
+endfunction()
 
 function(nocturne_add_layers)
   set(below "")
@@ -28,16 +62,7 @@ function(nocturne_add_layers)
       file(CREATE_LINK ${CMAKE_SOURCE_DIR}/src/${folder} ${tree}/${folder} SYMBOLIC)
     endforeach()
 
-    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${layer}/*.cpp)
-    if(WIN32 AND layer STREQUAL "console")
-      # The descriptor helpers' POSIX implementation gives way to the Windows one.
-      list(FILTER sources EXCLUDE REGEX "/console/fd_io\\.cpp$")
-      list(APPEND sources ${CMAKE_SOURCE_DIR}/src/windows/seams/fd_io.cpp)
-    endif()
-    if(WIN32 AND layer STREQUAL "cli")
-      list(FILTER sources EXCLUDE REGEX "/cli/posix_platform\\.cpp$")
-      list(APPEND sources ${CMAKE_SOURCE_DIR}/src/windows/seams/cli_platform.cpp)
-    endif()
+    nocturne_layer_sources(${layer} sources)
     file(GLOB headers CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/src
          ${CMAKE_SOURCE_DIR}/src/${layer}/*.h)
     set(header_checks "")
@@ -55,7 +80,7 @@ function(nocturne_add_layers)
     endif()
     set(below ${layer})
   endforeach()
-  if(WIN32)
+  if(NOCTURNE_PLATFORM STREQUAL "windows")
     target_link_libraries(nocturne_windows PUBLIC shell32 ole32 uuid)
     target_link_libraries(nocturne_cli PRIVATE bcrypt)
   endif()

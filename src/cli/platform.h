@@ -1,5 +1,5 @@
 // What the command line needs of the system, one small call each: POSIX here (posix_platform.cpp),
-// the Win32 API on Windows (src/windows/seams/cli_platform.cpp). Failures are errno values, whose
+// the Win32 API on Windows (windows_platform.cpp). Failures are errno values, whose
 // messages the reports give; paths are UTF-8.
 #pragma once
 

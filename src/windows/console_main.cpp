@@ -9,10 +9,10 @@
 #include <optional>
 #include <string_view>
 
+#include "console/cell_display.h"
 #include "console/program_exit.h"
 #include "console/stream_keyboard.h"
 #include "console/transcript.h"
-#include "windows/console_display.h"
 #include "windows/console_keyboard.h"
 #include "windows/console_session.h"
 #include "windows/windows_file_system.h"
@@ -66,7 +66,7 @@ int runOnConsole(const PlayDialogue& play) {
   }
 
   ConsoleSession session(input, keysFromConsole, output, screenOnConsole);
-  std::optional<ConsoleDisplay> consoleDisplay;
+  std::optional<CellDisplay> consoleDisplay;
   std::optional<TranscriptDisplay> transcript;
   Display* display;
   if (screenOnConsole) {

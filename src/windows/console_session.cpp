@@ -120,7 +120,11 @@ int ConsoleSession::smallWindowColumns() {
   return columns > 0 ? columns : 1;
 }
 
-void ConsoleSession::writeCells(int row, int column, std::span<const ConsoleCell> cells) {
+// The shown cells' IBM colours are the console's attribute bits.
+static_assert(FOREGROUND_BLUE == 1 && FOREGROUND_GREEN == 2 && FOREGROUND_RED == 4 &&
+              FOREGROUND_INTENSITY == 8);
+
+void ConsoleSession::writeCells(int row, int column, std::span<const DisplayCell> cells) {
   std::array<CHAR_INFO, kColumns> buffer{};
   const std::size_t count = std::min(cells.size(), buffer.size());
   for (std::size_t i = 0; i < count; ++i) {

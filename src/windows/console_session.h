@@ -13,7 +13,7 @@
 #include <span>
 #include <string_view>
 
-#include "windows/console_display.h"
+#include "console/cell_display.h"
 
 namespace nocturne {
 
@@ -27,7 +27,7 @@ class ConsoleSession : public CellSink {
 
   // The display whose last screen decides where the cursor is left at the end, and which is
   // drawn whole again when the window has moved in the console's buffer.
-  void attach(ConsoleDisplay& display) { display_ = &display; }
+  void attach(CellDisplay& display) { display_ = &display; }
   // Gives the console back: modes, cursor and colours as found, the cursor on the row below
   // the last output. Only the first call does anything.
   void restore();
@@ -35,7 +35,7 @@ class ConsoleSession : public CellSink {
   // the window stands (a window scrolled through the buffer draws the screen where it is now).
   int smallWindowColumns();
 
-  void writeCells(int row, int column, std::span<const ConsoleCell> cells) override;
+  void writeCells(int row, int column, std::span<const DisplayCell> cells) override;
   void placeCursor(int row, int column) override;
   void cursorSize(bool insert) override;
   void beep() override;
@@ -45,7 +45,7 @@ class ConsoleSession : public CellSink {
   HANDLE output_;
   bool drawing_;
   COORD origin_{0, 0};  // the buffer position of row 1, column 1
-  ConsoleDisplay* display_ = nullptr;
+  CellDisplay* display_ = nullptr;
 };
 
 }  // namespace nocturne

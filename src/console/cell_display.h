@@ -1,8 +1,8 @@
-// The display for the Windows console: keeps what the console shows (the front buffer) and, at
-// every present, writes only the runs of cells that differ from the console's screen, then
-// places the cursor. Drawn through the console's cell API rather than escape sequences, so the
-// IBM colours are the console's own attributes. The console calls go through a CellSink, which
-// tests replace.
+// A display drawn as cells, for the editions whose screen is a grid of character cells (the
+// Windows console, the browser page): keeps what the grid shows (the front buffer) and, at
+// every present, writes only the runs of cells that differ from it, then places the cursor. The
+// cells carry the IBM colour numbers, which are also the Windows console's attribute bits. The
+// grid's calls go through a CellSink, which tests replace.
 #pragma once
 
 #include <array>
@@ -16,18 +16,18 @@
 
 namespace nocturne {
 
-// One console cell: a UTF-16 character and a console attribute.
-struct ConsoleCell {
+// One shown cell: a Unicode character (of the Basic Multilingual Plane) and an IBM colour.
+struct DisplayCell {
   wchar_t ch = L' ';
   std::uint16_t attribute = 7;
-  friend bool operator==(const ConsoleCell&, const ConsoleCell&) = default;
+  friend bool operator==(const DisplayCell&, const DisplayCell&) = default;
 };
 
 class CellSink {
  public:
   virtual ~CellSink() = default;
   // Rows and columns from 1, in the 80x25 screen.
-  virtual void writeCells(int row, int column, std::span<const ConsoleCell> cells) = 0;
+  virtual void writeCells(int row, int column, std::span<const DisplayCell> cells) = 0;
   virtual void placeCursor(int row, int column) = 0;
   // A larger cursor while insert mode is on.
   virtual void cursorSize(bool insert) = 0;
@@ -36,19 +36,18 @@ class CellSink {
   virtual void notice(std::wstring_view text) = 0;
 };
 
-// The console cell a screen cell is shown as: code page 437 as Unicode, NUL as a blank, and the
-// colour as the attribute (the IBM palette and the console's attribute bits are the same).
-ConsoleCell consoleCell(const Cell& cell);
+// The cell a screen cell is shown as: code page 437 as Unicode, NUL as a blank, and the colour.
+DisplayCell displayCell(const Cell& cell);
 
-class ConsoleDisplay : public Display {
+class CellDisplay : public Display {
  public:
-  explicit ConsoleDisplay(CellSink& sink) : sink_(sink) {}
+  explicit CellDisplay(CellSink& sink) : sink_(sink) {}
 
   void beep() override { sink_.beep(); }
   void insertMode(bool on) override;
   void present(const Screen& screen) override;
 
-  // Forgets what the console shows: the next present writes every cell.
+  // Forgets what the grid shows: the next present writes every cell.
   void repaint() { frontValid_ = false; }
   // Draws the screen last presented again.
   void refresh() { present(last_); }
@@ -63,7 +62,7 @@ class ConsoleDisplay : public Display {
 
  private:
   CellSink& sink_;
-  std::array<ConsoleCell, kRows * kColumns> front_{};
+  std::array<DisplayCell, kRows * kColumns> front_{};
   bool frontValid_ = false;
   bool insert_ = false;
   Screen last_;

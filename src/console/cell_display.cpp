@@ -1,4 +1,4 @@
-#include "windows/console_display.h"
+#include "console/cell_display.h"
 
 #include <string_view>
 
@@ -12,18 +12,18 @@ constexpr std::wstring_view kSmallWindowNotice =
 
 }  // namespace
 
-ConsoleCell consoleCell(const Cell& cell) {
-  if (cell.ch == 0 || cell.ch == ' ') return ConsoleCell{};  // a blank shows no colour
+DisplayCell displayCell(const Cell& cell) {
+  if (cell.ch == 0 || cell.ch == ' ') return DisplayCell{};  // a blank shows no colour
   return {static_cast<wchar_t>(cp437::toUnicode(cell.ch)),
           static_cast<std::uint16_t>(cell.colour & 15)};
 }
 
-void ConsoleDisplay::insertMode(bool on) {
+void CellDisplay::insertMode(bool on) {
   insert_ = on;
   sink_.cursorSize(on);
 }
 
-void ConsoleDisplay::present(const Screen& screen) {
+void CellDisplay::present(const Screen& screen) {
   last_ = screen;
   if (const int columns = smallWindowColumns_ ? smallWindowColumns_() : 0; columns > 0) {
     showSmallWindowNotice(columns);
@@ -31,10 +31,10 @@ void ConsoleDisplay::present(const Screen& screen) {
   }
   if (!frontValid_) sink_.cursorSize(insert_);
   for (int row = 1; row <= kRows; ++row) {
-    std::array<ConsoleCell, kColumns> cells;
+    std::array<DisplayCell, kColumns> cells;
     for (int column = 1; column <= kColumns; ++column)
-      cells[column - 1] = consoleCell(screen.at(row, column));
-    ConsoleCell* front = &front_[(row - 1) * kColumns];
+      cells[column - 1] = displayCell(screen.at(row, column));
+    DisplayCell* front = &front_[(row - 1) * kColumns];
     int first = 0, last = kColumns - 1;
     if (frontValid_) {
       while (first < kColumns && cells[first] == front[first]) ++first;
@@ -43,14 +43,14 @@ void ConsoleDisplay::present(const Screen& screen) {
     }
     // One write for the changed run of the row: fewer calls than one per cell.
     sink_.writeCells(row, first + 1,
-                     std::span<const ConsoleCell>(cells.data() + first, last - first + 1));
+                     std::span<const DisplayCell>(cells.data() + first, last - first + 1));
     for (int column = first; column <= last; ++column) front[column] = cells[column];
   }
   frontValid_ = true;
   sink_.placeCursor(screen.row(), screen.pastEnd() ? kColumns : screen.column());
 }
 
-void ConsoleDisplay::showSmallWindowNotice(int columns) {
+void CellDisplay::showSmallWindowNotice(int columns) {
   sink_.notice(kSmallWindowNotice.substr(0, columns > 1 ? std::size_t(columns - 1) : 0));
   frontValid_ = false;
 }

@@ -1,7 +1,6 @@
-#include "windows/console_display.h"
+#include "console/cell_display.h"
 
 #include <gtest/gtest.h>
-#include <windows.h>
 
 #include <string>
 #include <vector>
@@ -16,7 +15,7 @@ class FakeConsole : public CellSink {
     int row, column;
     std::size_t count;
   };
-  void writeCells(int row, int column, std::span<const ConsoleCell> cells) override {
+  void writeCells(int row, int column, std::span<const DisplayCell> cells) override {
     writes.push_back({row, column, cells.size()});
     for (std::size_t i = 0; i < cells.size(); ++i)
       shown[(row - 1) * kColumns + (column - 1) + static_cast<int>(i)] = cells[i];
@@ -26,28 +25,28 @@ class FakeConsole : public CellSink {
   void beep() override { ++beeps; }
   void notice(std::wstring_view text) override { noticeText = text; }
 
-  ConsoleCell at(int row, int column) const { return shown[(row - 1) * kColumns + column - 1]; }
+  DisplayCell at(int row, int column) const { return shown[(row - 1) * kColumns + column - 1]; }
   std::vector<Write> writes;
   Write cursor{0, 0, 0};
   bool large = false;
   int beeps = 0;
   std::wstring noticeText;
-  std::array<ConsoleCell, kRows * kColumns> shown{};
+  std::array<DisplayCell, kRows * kColumns> shown{};
 };
 
 void put(Screen& screen, int row, int column, std::string_view text, std::uint8_t colour = 7) {
   for (char c : text) screen.at(row, column++) = Cell{static_cast<std::uint8_t>(c), colour};
 }
 
-TEST(ConsoleDisplay, DrawsEveryRowFirstThenOnlyTheRunThatChanged) {
+TEST(CellDisplay, DrawsEveryRowFirstThenOnlyTheRunThatChanged) {
   FakeConsole console;
-  ConsoleDisplay display(console);
+  CellDisplay display(console);
   Screen screen;
   put(screen, 1, 1, "Who is the player?");
   screen.moveCursor(1, 20);
   display.present(screen);
   EXPECT_EQ(console.writes.size(), std::size_t(kRows));
-  EXPECT_EQ(console.at(1, 1), (ConsoleCell{L'W', 7}));
+  EXPECT_EQ(console.at(1, 1), (DisplayCell{L'W', 7}));
   EXPECT_EQ(console.cursor.row, 1);
   EXPECT_EQ(console.cursor.column, 20);
 
@@ -68,22 +67,21 @@ TEST(ConsoleDisplay, DrawsEveryRowFirstThenOnlyTheRunThatChanged) {
   EXPECT_TRUE(console.writes.empty());
 }
 
-TEST(ConsoleDisplay, ColoursAreTheConsoleAttributesAndGlyphsTheirUnicode) {
-  // The IBM palette and the console's attribute bits are the same: 4 is red, 9 light blue,
+TEST(CellDisplay, ColoursAreTheIbmPaletteAndGlyphsTheirUnicode) {
+  // The IBM palette: 4 is red, 9 light blue,
   // 14 yellow. Code page 437 bytes show as their Unicode glyphs; NUL and blank as blank cells.
-  EXPECT_EQ(consoleCell(Cell{'A', 4}), (ConsoleCell{L'A', 4}));
-  EXPECT_EQ(consoleCell(Cell{'A', 9}), (ConsoleCell{L'A', FOREGROUND_BLUE | FOREGROUND_INTENSITY}));
-  EXPECT_EQ(consoleCell(Cell{'A', 14}),
-            (ConsoleCell{L'A', FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_INTENSITY}));
-  EXPECT_EQ(consoleCell(Cell{0xC9, 7}), (ConsoleCell{L'\u2554', 7}));  // the box corner
-  EXPECT_EQ(consoleCell(Cell{0x01, 7}), (ConsoleCell{L'\u263A', 7}));  // a glyph, no control
-  EXPECT_EQ(consoleCell(Cell{0, 12}), ConsoleCell{});
-  EXPECT_EQ(consoleCell(Cell{' ', 12}), ConsoleCell{});
+  EXPECT_EQ(displayCell(Cell{'A', 4}), (DisplayCell{L'A', 4}));
+  EXPECT_EQ(displayCell(Cell{'A', 9}), (DisplayCell{L'A', 9}));
+  EXPECT_EQ(displayCell(Cell{'A', 14}), (DisplayCell{L'A', 14}));
+  EXPECT_EQ(displayCell(Cell{0xC9, 7}), (DisplayCell{L'\u2554', 7}));  // the box corner
+  EXPECT_EQ(displayCell(Cell{0x01, 7}), (DisplayCell{L'\u263A', 7}));  // a glyph, no control
+  EXPECT_EQ(displayCell(Cell{0, 12}), DisplayCell{});
+  EXPECT_EQ(displayCell(Cell{' ', 12}), DisplayCell{});
 }
 
-TEST(ConsoleDisplay, PastTheEndTheCursorStaysInColumnEighty) {
+TEST(CellDisplay, PastTheEndTheCursorStaysInColumnEighty) {
   FakeConsole console;
-  ConsoleDisplay display(console);
+  CellDisplay display(console);
   Screen screen;
   screen.moveCursor(4, kPastEnd);
   display.present(screen);
@@ -91,9 +89,9 @@ TEST(ConsoleDisplay, PastTheEndTheCursorStaysInColumnEighty) {
   EXPECT_EQ(console.cursor.column, kColumns);
 }
 
-TEST(ConsoleDisplay, InsertModeIsTheLargeCursor) {
+TEST(CellDisplay, InsertModeIsTheLargeCursor) {
   FakeConsole console;
-  ConsoleDisplay display(console);
+  CellDisplay display(console);
   display.insertMode(true);
   EXPECT_TRUE(console.large);
   display.insertMode(false);
@@ -102,9 +100,9 @@ TEST(ConsoleDisplay, InsertModeIsTheLargeCursor) {
   EXPECT_EQ(console.beeps, 1);
 }
 
-TEST(ConsoleDisplay, ASmallWindowShowsTheNoticeAndTheScreenWholeOnceItFits) {
+TEST(CellDisplay, ASmallWindowShowsTheNoticeAndTheScreenWholeOnceItFits) {
   FakeConsole console;
-  ConsoleDisplay display(console);
+  CellDisplay display(console);
   int columns = 40;
   display.onBeforePresent([&columns] { return columns; });
   Screen screen;
@@ -116,7 +114,7 @@ TEST(ConsoleDisplay, ASmallWindowShowsTheNoticeAndTheScreenWholeOnceItFits) {
   display.repaint();
   display.refresh();
   EXPECT_EQ(console.writes.size(), std::size_t(kRows));
-  EXPECT_EQ(console.at(2, 1), (ConsoleCell{L'N', 7}));
+  EXPECT_EQ(console.at(2, 1), (DisplayCell{L'N', 7}));
 }
 
 }  // namespace
