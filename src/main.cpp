@@ -25,6 +25,39 @@ int main() {
     return commandLine.playDialogue(keyboard, display, interactive, files);
   }));
 }
+#elif defined(__EMSCRIPTEN__)
+// The browser edition: the page calls nocturne_run with the arguments its address gives, one a
+// line, and again for each further character; it returns the exit status.
+#include <emscripten.h>
+#include <sys/stat.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "web/page_main.h"
+
+extern "C" EMSCRIPTEN_KEEPALIVE int nocturne_run(const char* argumentLines) {
+  using namespace nocturne;
+  // emscripten starts with every permission masked, so a saved file could not be read back.
+  ::umask(022);
+  std::vector<std::string> arguments{"nocturne"};
+  for (std::string_view rest = argumentLines; !rest.empty();) {
+    const std::size_t end = rest.find('\n');
+    arguments.emplace_back(rest.substr(0, end));
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+  }
+  std::vector<const char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+  argv.push_back(nullptr);
+  cli::CommandLine commandLine(static_cast<int>(arguments.size()), argv.data());
+  if (const std::optional<int> status = commandLine.runWithoutDialogue()) return *status;
+  return commandLine.finish(runInPage([&commandLine](Keyboard& keyboard, Display& display,
+                                                     bool interactive, SheetFileSystem& files) {
+    return commandLine.playDialogue(keyboard, display, interactive, files);
+  }));
+}
 #else
 #include <csignal>
 #include <optional>

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/float_text.h"
+
 namespace nocturne {
 
 namespace {
@@ -20,12 +22,9 @@ struct Digits {
 // value exactly, and the conversion rounds correctly), then rounded half-up to 7. The two
 // roundings are deliberate: a value whose 16-digit form ends in ...5000000000 rounds up.
 Digits sevenDigits(float magnitude) {
-  char buffer[64];
-  const auto [end, ec] =
-      std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(magnitude),
-                    std::chars_format::scientific, 15);
-  // Form: d.ddddddddddddddde[+-]xx, always fits the buffer.
-  const std::string_view text(buffer, ec == std::errc() ? end - buffer : 0);
+  // Form: d.ddddddddddddddde[+-]xx.
+  const std::string sixteenDigits = float_text::scientific(static_cast<double>(magnitude), 15);
+  const std::string_view text(sixteenDigits);
   std::string sixteen;
   std::size_t i = 0;
   for (; i < text.size() && text[i] != 'e'; ++i) {

@@ -1,9 +1,9 @@
 #include "sheet/sheet_values.h"
 
-#include <charconv>
 #include <stdexcept>
 
 #include "console/console.h"
+#include "console/float_text.h"
 
 namespace nocturne {
 
@@ -69,9 +69,7 @@ std::vector<std::pair<std::string, int>> countedSlots(FieldGroup group, const Ch
 }
 
 std::string numberString(float value) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
+  return float_text::shortest(value);
 }
 
 }  // namespace nocturne
