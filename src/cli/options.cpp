@@ -94,10 +94,11 @@ std::optional<std::uint32_t> wholeNumber(std::string_view text, std::uint32_t fi
 }
 
 bool sameLetters(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
+  // std::equal, not std::ranges::equal, which the browser build's C++ library lacks.
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
 }
 
 // The menu number a value names: the number itself, or an entry's name in any case.
