@@ -73,10 +73,21 @@ function(nocturne_add_layers)
       list(APPEND header_checks ${check})
     endforeach()
 
-    add_library(nocturne_${layer} STATIC ${sources} ${header_checks})
+    # The header checks are built with everything else, not as part of the program: building
+    # only the program (--target nocturne) compiles what it runs and little more. A layer of
+    # headers only is its checks.
+    if(NOT sources)
+      set(sources ${header_checks})
+      set(header_checks "")
+    endif()
+    add_library(nocturne_${layer} STATIC ${sources})
     target_include_directories(nocturne_${layer} PUBLIC ${tree})
     if(below)
       target_link_libraries(nocturne_${layer} PUBLIC nocturne_${below})
+    endif()
+    if(header_checks)
+      add_library(nocturne_${layer}_header_checks OBJECT ${header_checks})
+      target_link_libraries(nocturne_${layer}_header_checks PRIVATE nocturne_${layer})
     endif()
     set(below ${layer})
   endforeach()

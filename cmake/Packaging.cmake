@@ -2,8 +2,9 @@
 # - system (the default): a tree under the prefix laid out as Debian's games are: the program in
 #   games/, the manual in share/man/man6, the copyright file, changelog and examples in
 #   share/doc/nocturne, a desktop entry and AppStream metadata; `cpack` makes a .deb of it.
-# - flat: the program, its manual page and the licence side by side in one folder, for archives
-#   unpacked anywhere (the portable tarball; the Windows zip); `cpack` makes an archive of it.
+# - flat: the program, its manual page (on Windows a readme), the licence and the JSON Schema
+#   side by side in one folder, the examples in examples/, for archives unpacked anywhere (the
+#   portable tarball; the Windows zip); `cpack` makes an archive of it.
 include(GNUInstallDirs)
 set(NOCTURNE_INSTALL_LAYOUT system CACHE STRING "Install layout: system or flat")
 set_property(CACHE NOCTURNE_INSTALL_LAYOUT PROPERTY STRINGS system flat)
@@ -48,24 +49,27 @@ function(nocturne_compressed source result)
 endfunction()
 
 if(NOCTURNE_INSTALL_LAYOUT STREQUAL flat AND WIN32)
-  # The Windows zip: nocturne.exe, the manual as plain UTF-8 text with CR LF line ends (for any
-  # text viewer there), and the licence when the tree has one.
+  # The Windows zip: nocturne.exe, a readme written for Windows, the licence when the tree has
+  # one, the JSON Schema and the examples, with a command script in place of the shell script.
+  # The texts have CR LF line ends, for any text viewer there and for cmd.exe.
   install(TARGETS nocturne RUNTIME DESTINATION .)
-  find_program(NOCTURNE_GROFF groff REQUIRED)
-  set(nocturne_manual_text ${NOCTURNE_PACKAGE_FILES}/nocturne.txt)
-  add_custom_command(OUTPUT ${nocturne_manual_text}
-    COMMAND sh -c "\"$1\" -man -Tutf8 -P-cbou \"$2\" | sed 's/$/\\r/' >\"$3\""
-      sh ${NOCTURNE_GROFF} ${CMAKE_SOURCE_DIR}/doc/nocturne.6 ${nocturne_manual_text}
-    DEPENDS ${CMAKE_SOURCE_DIR}/doc/nocturne.6
-    VERBATIM)
-  add_custom_target(nocturne_manual_text ALL DEPENDS ${nocturne_manual_text})
-  install(FILES ${nocturne_manual_text} DESTINATION .)
+  configure_file(${CMAKE_SOURCE_DIR}/dist/windows/README.txt ${NOCTURNE_PACKAGE_FILES}/README.txt
+                 @ONLY NEWLINE_STYLE CRLF)
+  configure_file(${CMAKE_SOURCE_DIR}/dist/windows/twenty-characters.cmd
+                 ${NOCTURNE_PACKAGE_FILES}/twenty-characters.cmd @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${NOCTURNE_PACKAGE_FILES}/README.txt
+                ${CMAKE_SOURCE_DIR}/doc/nocturne-character.schema.json DESTINATION .)
   if(EXISTS ${CMAKE_SOURCE_DIR}/LICENSE)
     install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION .)
   endif()
+  install(FILES ${CMAKE_SOURCE_DIR}/doc/examples/replies.txt
+                ${NOCTURNE_PACKAGE_FILES}/twenty-characters.cmd DESTINATION examples)
 elseif(NOCTURNE_INSTALL_LAYOUT STREQUAL flat)
   install(TARGETS nocturne RUNTIME DESTINATION .)
-  install(FILES ${CMAKE_SOURCE_DIR}/doc/nocturne.6 ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION .)
+  install(FILES ${CMAKE_SOURCE_DIR}/doc/nocturne.6 ${CMAKE_SOURCE_DIR}/LICENSE
+                ${CMAKE_SOURCE_DIR}/doc/nocturne-character.schema.json DESTINATION .)
+  install(FILES ${CMAKE_SOURCE_DIR}/doc/examples/replies.txt DESTINATION examples)
+  install(PROGRAMS ${CMAKE_SOURCE_DIR}/doc/examples/twenty-characters.sh DESTINATION examples)
 else()
   # Debian policy puts games in games/ and nowhere else (no copy or link in bin/).
   install(TARGETS nocturne RUNTIME DESTINATION games)
@@ -107,6 +111,8 @@ ${nocturne_license}
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${CMAKE_SOURCE_DIR}/dist/linux/example.nocturne.nocturne.metainfo.xml
           DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+  install(FILES ${CMAKE_SOURCE_DIR}/dist/linux/example.nocturne.nocturne.svg
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 endif()
 
 set(CPACK_PACKAGE_NAME nocturne)

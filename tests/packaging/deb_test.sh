@@ -13,6 +13,7 @@ cat >"$scratch/expected" <<END
 -rw-r--r-- /usr/share/doc/nocturne/examples/replies.txt
 -rw-r--r-- /usr/share/doc/nocturne/examples/twenty-characters.sh
 -rw-r--r-- /usr/share/doc/nocturne/nocturne-character.schema.json
+-rw-r--r-- /usr/share/icons/hicolor/scalable/apps/example.nocturne.nocturne.svg
 -rw-r--r-- /usr/share/man/man6/nocturne.6.gz
 -rw-r--r-- /usr/share/metainfo/example.nocturne.nocturne.metainfo.xml
 -rwxr-xr-x /usr/games/nocturne

@@ -14,6 +14,11 @@ desktop-file-validate "$entry" >"$scratch/desktop" 2>&1 || { cat "$scratch/deskt
 for line in Exec=nocturne Terminal=true 'Categories=Game;RolePlaying;'; do
   grep -qx "$line" "$entry" || fail "the desktop entry lacks $line"
 done
+# Its icon, by name, is a scalable one of the hicolor theme, which every icon theme falls back on.
+icon=$(sed -n 's/^Icon=//p' "$entry")
+[ -n "$icon" ] || fail "the desktop entry names no icon"
+grep -q "<svg xmlns=\"http://www.w3.org/2000/svg\"" "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" ||
+  fail "no SVG icon $icon in usr/share/icons/hicolor/scalable/apps"
 
 # Errors and warnings fail; the one info it gives is that it does not know the ID's top-level
 # domain, the reserved .example of the maintainer's address.

@@ -1,5 +1,6 @@
-# The portable tarball: the program, its manual page and the licence in one folder; the
-# program is one static executable that runs with no library, no locale and no environment.
+# The portable tarball: the program, its manual page, the licence, the JSON Schema and the
+# examples in one folder; the program is one static executable that runs with no library, no
+# locale and no environment.
 . "$(dirname "$0")/lib.sh"
 require tar ldd
 cpack --config "$build/CPackConfig.cmake" -G TGZ -B "$scratch/cpack" >"$scratch/cpack.log" 2>&1 ||
@@ -7,12 +8,17 @@ cpack --config "$build/CPackConfig.cmake" -G TGZ -B "$scratch/cpack" >"$scratch/
 name=nocturne-$version-linux-$(uname -m)
 tarball=$scratch/cpack/$name.tar.gz
 [ -f "$tarball" ] || { ls "$scratch/cpack" >&2; fail "no tarball named $(basename "$tarball")"; }
-tar -tzf "$tarball" | grep -v '/$' | sort >"$scratch/files"
-printf '%s\n' "$name/LICENSE" "$name/nocturne" "$name/nocturne.6" | diff - "$scratch/files" >&2 ||
-  fail "the tarball holds other files (diff above)"
+tar -tzf "$tarball" | grep -v '/$' | LC_ALL=C sort >"$scratch/files"
+printf '%s\n' "$name/LICENSE" "$name/examples/replies.txt" "$name/examples/twenty-characters.sh" \
+  "$name/nocturne" "$name/nocturne-character.schema.json" "$name/nocturne.6" |
+  diff - "$scratch/files" >&2 || fail "the tarball holds other files (diff above)"
 tar -xzf "$tarball" -C "$scratch"
 program=$scratch/$name/nocturne
-cmp -s "$scratch/$name/LICENSE" "$source/LICENSE" || fail "the tarball's LICENSE differs"
+for file in LICENSE doc/nocturne-character.schema.json doc/examples/replies.txt \
+  doc/examples/twenty-characters.sh; do
+  cmp -s "$scratch/$name/${file#doc/}" "$source/$file" || fail "the tarball's ${file#doc/} differs"
+done
+[ -x "$scratch/$name/examples/twenty-characters.sh" ] || fail "the tarball's example script is not executable"
 
 status=0
 ldd "$program" >"$scratch/ldd" 2>&1 || status=$?
