@@ -74,8 +74,9 @@ std::optional<std::uint32_t> systemSeed() {
   return value & (RandomSource::kStates - 1);
 }
 
-int writeFile(const std::filesystem::path& path, std::string_view bytes, bool replace) {
-  return platform::writeFile(textOf(path), bytes, replace);
+int writeFile(const std::filesystem::path& path, std::string_view bytes, bool force) {
+  return platform::writeFile(textOf(path), bytes,
+                             force ? WritePolicy::replace : WritePolicy::keepExisting);
 }
 
 bool reportWriteFailure(const std::filesystem::path& path, int error) {

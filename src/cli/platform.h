@@ -7,16 +7,17 @@
 #include <string>
 #include <string_view>
 
+#include "sheet/sheet_file_system.h"
+
 namespace nocturne::cli::platform {
 
 // Four bytes from the system's random source: 0, or the errno of the failure.
 int systemRandom(std::uint32_t& value);
 
-// Writes a file whole. Without replace, an existing file is left alone (EEXIST: it is created
-// exclusively); with it, the new content goes to a temporary file beside it that then takes its
-// name, so the old content stays until the new one is complete. 0, or the errno of the failure;
-// a partly written file is removed.
-int writeFile(const std::string& path, std::string_view bytes, bool replace);
+// Writes a file whole, through the platform's one file writer: a file already there is kept
+// (EEXIST) or replaced as the policy says, and a failure leaves it as it was. 0, or the errno
+// of the failure.
+int writeFile(const std::string& path, std::string_view bytes, WritePolicy policy);
 
 // All of the bytes to standard output or standard error, unchanged: 0, or the errno (EPIPE for
 // a reader that has gone).

@@ -1,12 +1,12 @@
 #include <fcntl.h>
 #include <sys/random.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "cli/platform.h"
 #include "console/fd_io.h"
+#include "terminal/file_writer.h"
 
 namespace nocturne::cli::platform {
 
@@ -26,21 +26,8 @@ int systemRandom(std::uint32_t& value) {
   return got < sizeof value ? error : 0;
 }
 
-int writeFile(const std::string& path, std::string_view bytes, bool replace) {
-  std::string written = replace ? path + ".XXXXXX" : path;
-  const int fd = replace ? ::mkstemp(written.data())
-                         : ::open(written.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return errno;
-  if (replace) {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-  }
-  int error = io::writeAll(fd, bytes);
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && replace && ::rename(written.c_str(), path.c_str()) != 0) error = errno;
-  if (error != 0) ::unlink(written.c_str());
-  return error;
+int writeFile(const std::string& path, std::string_view bytes, WritePolicy policy) {
+  return writeWholeFile(path, bytes, policy);
 }
 
 int writeStandardOutput(std::string_view bytes) {

@@ -1,5 +1,5 @@
 // What the command line needs of the system, on Windows: the random source is BCryptGenRandom,
-// files are reached through the wide calls, and standard output and error are written through
+// files are written by the Windows file writer, and standard output and error are written through
 // their handles, so the bytes go out unchanged (no text-mode line ends) as on POSIX.
 #include <windows.h>
 // After windows.h, which it needs.
@@ -9,7 +9,6 @@
 #include <cerrno>
 
 #include "cli/platform.h"
-#include "windows/wide_text.h"
 #include "windows/windows_file_system.h"
 
 namespace nocturne::cli::platform {
@@ -35,19 +34,6 @@ int writeStandard(DWORD which, std::string_view bytes) {
   return writeHandle(handle, bytes);
 }
 
-// A new file, or EEXIST when there is one of that name.
-int writeNewFile(const std::string& path, std::string_view bytes) {
-  const std::optional<std::wstring> wide = widen(path);
-  if (!wide) return EILSEQ;
-  HANDLE file = ::CreateFileW(wide->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return errnoFor(::GetLastError());
-  int error = writeHandle(file, bytes);
-  if (!::CloseHandle(file) && error == 0) error = errnoFor(::GetLastError());
-  if (error != 0) ::DeleteFileW(wide->c_str());
-  return error;
-}
-
 }  // namespace
 
 int systemRandom(std::uint32_t& value) {
@@ -56,19 +42,8 @@ int systemRandom(std::uint32_t& value) {
   return BCRYPT_SUCCESS(status) ? 0 : EIO;
 }
 
-int writeFile(const std::string& path, std::string_view bytes, bool replace) {
-  if (!replace) return writeNewFile(path, bytes);
-  // The save's own way: a temporary file beside the target, moved over it once complete.
-  WindowsFileSystem files;
-  const SheetFileSystem::Opened opened = files.openForWriting(path);
-  if (opened.error != 0) return opened.error;
-  int error = files.write(opened.handle, bytes);
-  if (const int closed = files.close(opened.handle); error == 0) error = closed;
-  if (error != 0) {
-    files.discard(path);
-    return error;
-  }
-  return files.commit(path);
+int writeFile(const std::string& path, std::string_view bytes, WritePolicy policy) {
+  return writeWholeFile(path, bytes, policy);
 }
 
 int writeStandardOutput(std::string_view bytes) {

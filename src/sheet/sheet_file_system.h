@@ -12,6 +12,10 @@
 
 namespace nocturne {
 
+// What writing a whole file does with a file already at the path: keep it (the write fails with
+// EEXIST, also when the file appears meanwhile) or replace it, as the save does.
+enum class WritePolicy { keepExisting, replace };
+
 class SheetFileSystem {
  public:
   using Handle = int;
@@ -27,7 +31,9 @@ class SheetFileSystem {
   virtual Opened openForAppending(const std::string& path) = 0;
   // Writes all of bytes; 0, or the errno of the failure.
   virtual int write(Handle handle, std::string_view bytes) = 0;
-  // Releases the handle whatever happens; 0, or the errno of a failure (data may be lost).
+  // Ends a phase's writing whatever happens; 0, or the errno of a failure (data may be lost).
+  // The handle is released, or kept by the file system for the next phase until the commit or
+  // the discard.
   virtual int close(Handle handle) = 0;
   // The new content, written and closed, becomes the file; 0, or the errno of the failure
   // (the file is then as it was).

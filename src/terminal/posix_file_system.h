@@ -1,25 +1,23 @@
 // The file system the sheet is saved to on POSIX systems, with the user's desktop as the
-// default folder. Over a regular file, or where there is no file yet, the two phases write a
-// temporary file beside it, created exclusively, which the commit flushes and renames over the
-// file with the file's mode (or a new file's); a named pipe or a device is written directly.
+// default folder. Each save is one FileWriter, which replaces the file: both phases write
+// through the one descriptor it opens, and the commit puts the new content in place.
 #pragma once
 
-#include <sys/types.h>
-
 #include <map>
-#include <set>
 #include <string>
 
 #include "sheet/sheet_file_system.h"
+#include "terminal/file_writer.h"
 
 namespace nocturne {
 
 class PosixFileSystem : public SheetFileSystem {
  public:
-  ~PosixFileSystem() override;
   Opened openForWriting(const std::string& path) override;
+  // The descriptor of the first phase, positioned at its end.
   Opened openForAppending(const std::string& path) override;
   int write(Handle handle, std::string_view bytes) override;
+  // The descriptor stays with the save until its commit or discard.
   int close(Handle handle) override;
   int commit(const std::string& path) override;
   void discard(const std::string& path) override;
@@ -27,17 +25,7 @@ class PosixFileSystem : public SheetFileSystem {
   std::string defaultFolder() override;
 
  private:
-  // The temporary file that takes a path's place at the commit.
-  struct Replacement {
-    std::string temporary;
-    std::string target;  // the path, or the file a symbolic link at the path names
-    mode_t mode;         // the old file's, or what a new file gets
-    bool existed;
-    uid_t owner;
-    gid_t group;
-  };
-  std::map<std::string, Replacement> replacing_;  // by the path asked for
-  std::set<Handle> temporaryHandles_;             // flushed to the disk before they close
+  std::map<std::string, FileWriter> saves_;  // by the path asked for
 };
 
 }  // namespace nocturne

@@ -14,6 +14,7 @@
 
 #include "console/fd_io.h"
 #include "console/program_exit.h"
+#include "terminal/end_signals.h"
 
 namespace nocturne {
 namespace {
@@ -38,48 +39,6 @@ struct Saved {
   volatile sig_atomic_t restored = 0;
 };
 Saved saved;
-
-// Every signal whose default action ends the process gives the terminal back first. Left out:
-// SIGPIPE and SIGXFSZ, which the program ignores so that the write fails instead (a lost output
-// ends quietly, a file past its size limit gets the fatal report), and the ones no process can
-// catch. A fault cannot be ignored: the others keep the disposition ignored from the start
-// (nohup, a background job's SIGINT). The real-time signals are added at run time.
-struct EndSignal {
-  int number;
-  bool fault;
-};
-constexpr EndSignal kEndSignals[] = {
-    {SIGTERM, false},   {SIGHUP, false},  {SIGINT, false},    {SIGQUIT, false}, {SIGUSR1, false},
-    {SIGUSR2, false},   {SIGALRM, false}, {SIGVTALRM, false}, {SIGPROF, false}, {SIGXCPU, false},
-    {SIGTRAP, false},   {SIGSYS, false},
-#ifdef SIGPOLL
-    {SIGPOLL, false},
-#elif defined(SIGIO)
-    {SIGIO, false},
-#endif
-#ifdef SIGPWR
-    {SIGPWR, false},
-#endif
-#ifdef SIGSTKFLT
-    {SIGSTKFLT, false},
-#endif
-#ifdef SIGEMT
-    {SIGEMT, false},
-#endif
-#ifdef SIGLOST
-    {SIGLOST, false},
-#endif
-    {SIGSEGV, true},    {SIGBUS, true},   {SIGFPE, true},     {SIGILL, true},   {SIGABRT, true},
-};
-
-// Calls f(signal, fault) for each signal above, then for each real-time signal.
-template <typename F>
-void forEachEndSignal(F f) {
-  for (const EndSignal& s : kEndSignals) f(s.number, s.fault);
-#ifdef SIGRTMIN
-  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) f(signal, false);
-#endif
-}
 
 // The exit bytes start with CAN, which cancels an escape sequence that a signal cut off in the
 // middle of a write; outside a sequence the terminal ignores it.
@@ -219,7 +178,8 @@ TerminalSession::TerminalSession(int inputFd, bool rawInput, int outputFd, bool 
     saved.drawing = 1;
   }
   std::signal(SIGPIPE, SIG_IGN);
-  // While one of them gives the terminal back, the others wait: the exit bytes go out once.
+  // Every signal that ends the process gives the terminal back first. While one of them does,
+  // the others wait: the exit bytes go out once.
   sigset_t endSignals;
   sigemptyset(&endSignals);
   forEachEndSignal([&endSignals](int signal, bool) { sigaddset(&endSignals, signal); });

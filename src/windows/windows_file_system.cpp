@@ -1,7 +1,11 @@
+// rand_s, the runtime's random source, is declared only when asked for.
+#define _CRT_RAND_S
 #include "windows/windows_file_system.h"
 
 #include <shlobj.h>
+#include <stdlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 
@@ -51,86 +55,22 @@ int errnoFor(DWORD windowsError) {
   return EIO;
 }
 
-WindowsFileSystem::~WindowsFileSystem() {
-  for (HANDLE handle : handles_)
-    if (handle) ::CloseHandle(handle);
-  for (const auto& [path, replacement] : replacing_) ::DeleteFileW(replacement.temporary.c_str());
-}
+namespace {
 
-SheetFileSystem::Opened WindowsFileSystem::open(const std::wstring& path, DWORD disposition,
-                                                bool append) {
-  HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, disposition,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return {-1, errnoFor(::GetLastError())};
-  if (append && !::SetFilePointerEx(file, LARGE_INTEGER{}, nullptr, FILE_END)) {
-    const DWORD error = ::GetLastError();
-    ::CloseHandle(file);
-    return {-1, errnoFor(error)};
+// Six letters as mkostemp draws them, from the runtime's random source.
+std::wstring randomLetters() {
+  constexpr std::wstring_view kLetters =
+      L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::wstring letters;
+  for (int i = 0; i < 6; ++i) {
+    unsigned int value = 0;
+    if (::rand_s(&value) != 0) value = ::GetTickCount() * 2654435761U + i;
+    letters += kLetters[value % kLetters.size()];
   }
-  handles_.push_back(file);
-  return {static_cast<Handle>(handles_.size() - 1), 0};
+  return letters;
 }
 
-SheetFileSystem::Opened WindowsFileSystem::openForWriting(const std::string& path) {
-  discard(path);
-  const std::optional<std::wstring> target = widen(path);
-  if (!target) return {-1, EILSEQ};
-  // A file that is there must take writing, or the save fails now as opening it would: a
-  // read-only file, a folder of that name, a file another program holds.
-  const DWORD attributes = ::GetFileAttributesW(target->c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES) {
-    // Wine run by root would write over a read-only file; Windows never does.
-    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) return {-1, EACCES};
-    HANDLE existing = ::CreateFileW(target->c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (existing == INVALID_HANDLE_VALUE) return {-1, errnoFor(::GetLastError())};
-    ::CloseHandle(existing);
-  }
-  // The temporary file: ".<name>.<number>.tmp" in the same folder, so the replace is a rename.
-  const std::size_t cut = target->find_last_of(L"\\/:");
-  const std::size_t nameStart = cut == std::wstring::npos ? 0 : cut + 1;
-  for (DWORD attempt = 0;; ++attempt) {
-    std::wstring temporary = target->substr(0, nameStart) + L"." + target->substr(nameStart) +
-                             L"." + std::to_wstring(::GetCurrentProcessId() + attempt) + L".tmp";
-    const Opened opened = open(temporary, CREATE_NEW, false);
-    if (opened.error == 0) {
-      replacing_[path] = {*target, std::move(temporary)};
-      return opened;
-    }
-    if (opened.error != EEXIST || attempt == 100) return opened;
-  }
-}
-
-SheetFileSystem::Opened WindowsFileSystem::openForAppending(const std::string& path) {
-  if (const auto it = replacing_.find(path); it != replacing_.end())
-    return open(it->second.temporary, OPEN_ALWAYS, true);
-  const std::optional<std::wstring> target = widen(path);
-  if (!target) return {-1, EILSEQ};
-  return open(*target, OPEN_ALWAYS, true);
-}
-
-int WindowsFileSystem::commit(const std::string& path) {
-  const auto it = replacing_.find(path);
-  if (it == replacing_.end()) return 0;
-  const Replacement replacement = it->second;
-  replacing_.erase(it);
-  if (::MoveFileExW(replacement.temporary.c_str(), replacement.target.c_str(),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return 0;
-  const DWORD error = ::GetLastError();
-  ::DeleteFileW(replacement.temporary.c_str());
-  return errnoFor(error);
-}
-
-void WindowsFileSystem::discard(const std::string& path) {
-  const auto it = replacing_.find(path);
-  if (it == replacing_.end()) return;
-  ::DeleteFileW(it->second.temporary.c_str());
-  replacing_.erase(it);
-}
-
-int WindowsFileSystem::write(Handle handle, std::string_view bytes) {
-  HANDLE file = handles_.at(static_cast<std::size_t>(handle));
+int writeToHandle(HANDLE file, std::string_view bytes) {
   while (!bytes.empty()) {
     DWORD written = 0;
     const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20));
@@ -142,11 +82,122 @@ int WindowsFileSystem::write(Handle handle, std::string_view bytes) {
   return 0;
 }
 
-int WindowsFileSystem::close(Handle handle) {
-  HANDLE& file = handles_.at(static_cast<std::size_t>(handle));
-  const bool closed = ::CloseHandle(file);
-  file = nullptr;  // released even when the close reports a failure
-  return closed ? 0 : errnoFor(::GetLastError());
+constexpr std::size_t kNameMax = 255;
+constexpr std::size_t kTemporarySuffix = 7;  // ".XXXXXX"
+
+}  // namespace
+
+int WindowsFileWriter::open(const std::string& path, WritePolicy policy) {
+  discard();
+  policy_ = policy;
+  const std::optional<std::wstring> target = widen(path);
+  if (!target) return EILSEQ;
+  const std::size_t cut = target->find_last_of(L"\\/:");
+  const std::size_t nameStart = cut == std::wstring::npos ? 0 : cut + 1;
+  if (nameStart == target->size()) return EISDIR;
+  // A file that is there must take writing, or the writing fails now as opening it would: a
+  // read-only file, a folder of that name, a file another program holds.
+  const DWORD attributes = ::GetFileAttributesW(target->c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return EISDIR;
+    if (policy == WritePolicy::keepExisting) return EEXIST;
+    // Wine run by root would write over a read-only file; Windows never does.
+    if (attributes & FILE_ATTRIBUTE_READONLY) return EACCES;
+    HANDLE existing = ::CreateFileW(target->c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (existing == INVALID_HANDLE_VALUE) return errnoFor(::GetLastError());
+    ::CloseHandle(existing);
+  }
+  // The temporary file: ".<name>.XXXXXX" in the same folder, so the replace is a move.
+  std::wstring name = target->substr(nameStart);
+  if (1 + name.size() + kTemporarySuffix > kNameMax) name.resize(kNameMax - 1 - kTemporarySuffix);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::wstring temporary = target->substr(0, nameStart) + L"." + name + L"." + randomLetters();
+    file_ = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                          FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file_ != INVALID_HANDLE_VALUE) {
+      target_ = *target;
+      temporary_ = std::move(temporary);
+      return 0;
+    }
+    const int error = errnoFor(::GetLastError());
+    if (error != EEXIST) return error;
+  }
+  return EEXIST;
+}
+
+int WindowsFileWriter::write(std::string_view bytes) {
+  if (file_ == INVALID_HANDLE_VALUE) return EBADF;
+  return writeToHandle(file_, bytes);
+}
+
+int WindowsFileWriter::commit() {
+  if (file_ == INVALID_HANDLE_VALUE) return EBADF;
+  // On the disk before it takes the file's place: one flush a write.
+  int error = 0;
+  if (!::FlushFileBuffers(file_)) error = errnoFor(::GetLastError());
+  if (!::CloseHandle(file_) && error == 0) error = errnoFor(::GetLastError());
+  file_ = INVALID_HANDLE_VALUE;
+  const DWORD flags =
+      MOVEFILE_WRITE_THROUGH | (policy_ == WritePolicy::replace ? MOVEFILE_REPLACE_EXISTING : 0);
+  if (error == 0 && !::MoveFileExW(temporary_.c_str(), target_.c_str(), flags))
+    error = errnoFor(::GetLastError());
+  if (error != 0) ::DeleteFileW(temporary_.c_str());
+  temporary_.clear();
+  return error;
+}
+
+void WindowsFileWriter::discard() {
+  if (file_ == INVALID_HANDLE_VALUE) return;
+  ::CloseHandle(file_);
+  file_ = INVALID_HANDLE_VALUE;
+  ::DeleteFileW(temporary_.c_str());
+  temporary_.clear();
+}
+
+int writeWholeFile(const std::string& path, std::string_view bytes, WritePolicy policy) {
+  WindowsFileWriter file;
+  if (const int error = file.open(path, policy); error != 0) return error;
+  if (const int error = file.write(bytes); error != 0) return error;  // discarded as it goes
+  return file.commit();
+}
+
+SheetFileSystem::Opened WindowsFileSystem::openForWriting(const std::string& path) {
+  discard(path);
+  WindowsFileWriter& file = saves_[path];
+  if (const int error = file.open(path, WritePolicy::replace); error != 0) {
+    saves_.erase(path);
+    return {-1, error};
+  }
+  handles_.push_back(file.handle());
+  return {static_cast<Handle>(handles_.size() - 1), 0};
+}
+
+SheetFileSystem::Opened WindowsFileSystem::openForAppending(const std::string& path) {
+  const auto it = saves_.find(path);
+  if (it == saves_.end() || !it->second.isOpen()) return {-1, ENOENT};
+  handles_.push_back(it->second.handle());
+  return {static_cast<Handle>(handles_.size() - 1), 0};
+}
+
+int WindowsFileSystem::commit(const std::string& path) {
+  const auto it = saves_.find(path);
+  if (it == saves_.end()) return 0;
+  const int error = it->second.commit();
+  saves_.erase(it);
+  return error;
+}
+
+void WindowsFileSystem::discard(const std::string& path) {
+  saves_.erase(path);  // the writer drops what it holds
+}
+
+int WindowsFileSystem::write(Handle handle, std::string_view bytes) {
+  return writeToHandle(handles_.at(static_cast<std::size_t>(handle)), bytes);
+}
+
+int WindowsFileSystem::close(Handle) {
+  return 0;  // the handle stays with the save until its commit or discard
 }
 
 std::string WindowsFileSystem::defaultFolder() {

@@ -1,8 +1,10 @@
 // Saving the sheet into real files through the POSIX file system.
 #include "terminal/posix_file_system.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -18,6 +20,7 @@
 #include "sheet/filled_character.h"
 #include "sheet/save_sheet.h"
 #include "support/harness.h"
+#include "support/read_to_end.h"
 #include "support/run_program.h"
 #include "support/save_dialogue.h"
 
@@ -95,6 +98,35 @@ TEST(SaveSheetFiles, ALinkedFileIsReplacedAndModesAreKept) {
   ::umask(mask);
   EXPECT_EQ(fs::status(folder.path / "new.txt").permissions(), mode);
   EXPECT_EQ(entriesIn(folder.path), 3);
+}
+
+// A reader that takes the pipe's bytes until their end gets the whole sheet: both phases go
+// through one descriptor, so the end comes once.
+TEST(SaveSheetFiles, APipesReaderGetsTheWholeSheet) {
+  Folder folder;
+  const fs::path pipe = folder.path / "char1.txt";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  const pid_t reader = ::fork();
+  if (reader == 0) {
+    ::close(ends[0]);
+    const std::string got = readToEnd(::open(pipe.c_str(), O_RDONLY));
+    ::_exit(::write(ends[1], got.data(), got.size()) == static_cast<ssize_t>(got.size()) ? 0 : 1);
+  }
+  ::close(ends[1]);
+  // Until the reader has the pipe open, the save finds nobody there and says so.
+  std::optional<int> status = 1;
+  for (int tries = 0; tries < 500 && status; ++tries) {
+    Harness<> h;
+    PosixFileSystem files;
+    status = save(h, filledCharacter(), {"Y", folder.reply(), ""}, files);
+    if (status) ::usleep(10000);
+  }
+  EXPECT_EQ(status, std::nullopt);
+  EXPECT_EQ(readToEnd(ends[0]), goldenSheet());
+  ::close(ends[0]);
+  ::waitpid(reader, nullptr, 0);
 }
 
 TEST(SaveSheetFiles, AFolderThatDoesNotExistCreatesNothing) {

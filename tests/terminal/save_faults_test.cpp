@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +27,7 @@
 #include "sheet/save_sheet.h"
 #include "sheet/sheet_file_system.h"
 #include "support/harness.h"
+#include "support/names_in.h"
 #include "support/read_to_end.h"
 #include "support/save_dialogue.h"
 #include "terminal/posix_file_system.h"
@@ -109,14 +111,6 @@ struct Step {
   const char* operation;
   const char* site;
 };
-
-// The names in the folder.
-std::vector<std::string> namesIn(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 TEST(SaveFaults, EveryOperationFailsWithEachCauseLeavingTheOlderFileAsItWas) {
   const std::vector<Step> steps = {
@@ -213,6 +207,17 @@ TEST(SaveFaults, ReadOnlyPlacesAreAccessErrorsAndStayUntouched) {
                                      fs::perms::others_read | fs::perms::others_exec);
     EXPECT_TRUE(saveInChild(folder.reply(), As::unprivileged).ends_with("\nstatus none"));
     EXPECT_EQ(readFile(file), goldenSheet());
+    // Written in place, a save that fails halfway (past the file size limit) puts the old
+    // content back.
+    std::ofstream(file, std::ios::binary) << "older";
+    const std::string full = saveInChild(folder.reply(), As::unprivileged, [] {
+      std::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{2048, 2048};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    EXPECT_TRUE(full.ends_with("\n\nDisk full in module NOCTURNE at address 0002:01C6\nstatus 1"))
+        << full;
+    EXPECT_EQ(readFile(file), "older");
   }
   {
     SCOPED_TRACE("a read-only file");

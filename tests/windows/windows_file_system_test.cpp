@@ -128,6 +128,22 @@ TEST(WindowsFileSystem, FailuresEndWithTheMessageOfTheirCause) {
   EXPECT_FALSE(fs::exists(folder.path / "missing"));
 }
 
+// --output's and --export's files: kept or replaced as the policy says, long names too, nothing
+// left beside them.
+TEST(WindowsFileSystem, WholeFilesAreKeptOrReplacedAsThePolicySays) {
+  Folder folder;
+  for (const std::size_t length : {8u, 250u}) {
+    const std::string path = narrow((folder.path / std::string(length, 'n')).wstring());
+    EXPECT_EQ(writeWholeFile(path, "first", WritePolicy::keepExisting), 0);
+    EXPECT_EQ(writeWholeFile(path, "second", WritePolicy::keepExisting), EEXIST);
+    EXPECT_EQ(readFile(*widen(path)), "first");
+    EXPECT_EQ(writeWholeFile(path, "second", WritePolicy::replace), 0);
+    EXPECT_EQ(readFile(*widen(path)), "second");
+  }
+  EXPECT_EQ(writeWholeFile(folder.reply(), "x", WritePolicy::replace), EISDIR);
+  EXPECT_EQ(filesIn(folder.path), 2u);
+}
+
 TEST(WindowsFileSystem, ErrorCodesBecomeTheErrnoOfTheirMessage) {
   EXPECT_EQ(errnoFor(ERROR_PATH_NOT_FOUND), ENOENT);
   EXPECT_EQ(errnoFor(ERROR_FILE_NOT_FOUND), ENOENT);
