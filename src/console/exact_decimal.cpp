@@ -102,6 +102,13 @@ float exactDecimalToFloat(std::string_view digits, long long exponent) {
   const long long leading = exponent + count - 1;
   if (leading > 38) return std::numeric_limits<float>::infinity();
   if (leading < -46) return 0;
+  // A whole number below 10^7 (every menu answer and point) is a float exactly.
+  if (exponent >= 0 && leading < 7) {
+    std::uint32_t whole = 0;
+    for (const char digit : digits) whole = whole * 10 + static_cast<std::uint32_t>(digit - '0');
+    for (long long k = 0; k < exponent; ++k) whole *= 10;
+    return static_cast<float>(whole);
+  }
 
   // The value is exactly numerator / denominator.
   Natural numerator;

@@ -185,6 +185,15 @@ TEST(NumberReplyRounding, MatchesStrtofOnShortDecimals) {
   }
 }
 
+// Whole numbers either side of 10^7, the largest the conversion reads without its long
+// division, with leading zeros and with their trailing zeros as an exponent.
+TEST(NumberReplyRounding, MatchesStrtofOnWholeNumbers) {
+  for (int n = 0; n < 20000000; n += n < 100000 ? 1 : 7919) expectAsStrtof(std::to_string(n));
+  for (const char* text : {"9999999", "10000000", "16777217", "0009999999", "12e5", "1e6", "1e7",
+                           "9999999e0", "999999e1", "5e6", "05e06", "1e15"})
+    expectAsStrtof(text);
+}
+
 struct RejectedCase {
   std::string reply;
   Status status;
