@@ -9,6 +9,7 @@
 #include "console/number_text.h"
 #include "console/program_exit.h"
 #include "console/reply_conversion.h"
+#include "console/transcript.h"
 
 namespace nocturne {
 
@@ -70,8 +71,22 @@ class ReplyLayout {
   int shown_ = 0;
 };
 
+namespace {
+
+constexpr std::string_view kZoneBlanks = "              ";
+
+}  // namespace
+
 Console::Console(Keyboard& keyboard, Display& display, bool interactive)
-    : keyboard_(keyboard), display_(display), interactive_(interactive) {}
+    : keyboard_(keyboard), display_(display), interactive_(interactive) {
+  // Without whole replies the line editor shows each key on the screen's cells.
+  if (!keyboard.deliversLines()) return;
+  if (display.drawsNothing()) {
+    output_ = Output::nothing;
+  } else if ((direct_ = display.directTranscript()) != nullptr) {
+    output_ = Output::transcript;
+  }
+}
 
 void Console::putChar(std::uint8_t ch) {
   if (screen_.pastEnd()) lineBreak();
@@ -84,6 +99,19 @@ void Console::putChar(std::uint8_t ch) {
 
 // As putChar for each character, a row's worth at a time.
 void Console::writeChars(std::string_view text) {
+  if (output_ == Output::transcript) {
+    while (!text.empty()) {
+      if (screen_.pastEnd()) lineBreak();
+      const int column = screen_.column();
+      const std::size_t n = std::min(text.size(), static_cast<std::size_t>(kColumns - column + 1));
+      direct_->text(text.substr(0, n));
+      const int next = column + static_cast<int>(n);
+      screen_.moveCursor(screen_.row(), next > kColumns ? kPastEnd : next);
+      text.remove_prefix(n);
+    }
+    return;
+  }
+  if (output_ == Output::nothing) return;
   while (!text.empty()) {
     if (screen_.pastEnd()) lineBreak();
     const int row = screen_.row();
@@ -100,6 +128,11 @@ void Console::writeChars(std::string_view text) {
 }
 
 void Console::lineBreak() {
+  if (output_ != Output::screen) {
+    if (output_ == Output::transcript) direct_->lineBreak();
+    screen_.moveCursor(std::min(screen_.row() + 1, kTextRows), 1);
+    return;
+  }
   display_.lineBreak();
   if (screen_.row() == kTextRows) {
     scroll();
@@ -115,6 +148,7 @@ void Console::scroll() {
 }
 
 void Console::printItem(std::string_view text) {
+  if (output_ == Output::nothing) return;
   const auto length = static_cast<int>(text.size());
   if (screen_.column() != 1 && length > 0 && screen_.column() + length - 1 > kColumns) {
     lineBreak();
@@ -127,20 +161,29 @@ void Console::printText(std::string_view text) {
 }
 
 void Console::printLine(std::string_view text) {
+  // The line a question with an empty prompt is read by.
+  if (output_ == Output::nothing) {
+    lastLine_.assign(text);
+    return;
+  }
   printItem(text);
   lineBreak();
 }
 
 void Console::printNumber(float value) {
-  printItem(numberText(value) + ' ');
+  if (output_ == Output::nothing) return;
+  std::string text = numberText(value);
+  text += ' ';
+  printItem(text);
 }
 
 void Console::nextZone() {
+  if (output_ == Output::nothing) return;
   constexpr int kZone = 14;
   const int column = screen_.column() - 1;
   const int blanks = kZone - column % kZone;
   if (column + blanks + kZone <= kColumns) {
-    writeChars(std::string(blanks, ' '));
+    writeChars(kZoneBlanks.substr(0, static_cast<std::size_t>(blanks)));
   } else {
     lineBreak();
   }
@@ -149,7 +192,11 @@ void Console::nextZone() {
 std::string Console::askReply(std::string_view prompt) {
   writeChars(prompt);
   writeChars("? ");
-  return readReply();
+  if (output_ == Output::screen) return readReply();
+  prompt_ = prompt;
+  std::string reply = readUndrawnReply();
+  prompt_ = {};
+  return reply;
 }
 
 // The rejection of a reply that does not convert: one blank row below the reply, then the
@@ -177,6 +224,26 @@ float Console::askNumber(std::string_view prompt) {
     if (number.status == NumberReply::Status::ok) return number.value;
     rejectReply(number.status == NumberReply::Status::overflow);
   }
+}
+
+// A whole reply for a console that keeps no cells: written into the transcript as the screen
+// would wrap it, or not at all.
+std::string Console::readUndrawnReply() {
+  if (output_ == Output::transcript) display_.present(screen_);
+  std::optional<std::string> line = keyboard_.readLine();
+  if (!line && keyboard_.breakPressed()) breakOut();
+  if (!line) stopAtEndOfInput();
+  if (output_ == Output::transcript) {
+    const int column = screen_.column();
+    direct_->reply(*line, column);
+    // The rows the reply wraps onto; the cursor's column no longer matters after the break.
+    const int room = column == kPastEnd ? 0 : kColumns - column + 1;
+    const int length = static_cast<int>(line->size());
+    const int wraps = length > room ? (length - room + kColumns - 1) / kColumns : 0;
+    screen_.moveCursor(std::min(screen_.row() + wraps, kTextRows), 1);
+  }
+  lineBreak();
+  return *std::move(line);
 }
 
 std::string Console::readReply() {
@@ -224,6 +291,11 @@ std::string Console::readReply() {
 }
 
 void Console::clearScreen() {
+  if (output_ != Output::screen) {
+    if (output_ == Output::transcript) direct_->cleared();
+    screen_.moveCursor(1, 1);
+    return;
+  }
   screen_.clear();
   display_.cleared();
 }
@@ -233,7 +305,7 @@ void Console::setColour(int colour) {
 }
 
 void Console::waitKey() {
-  display_.present(screen_);
+  present();
   if (keyboard_.readKey().code != KeyCode::endOfInput) return;
   // The run did not finish: no report for a plain end of input, but not status 0 either.
   if (const int error = keyboard_.readError(); error != 0)
@@ -249,7 +321,7 @@ void Console::stopAtEndOfInput() {
 void Console::hitAnyKey() {
   lineBreak();
   writeChars("Hit any key to return to system");
-  display_.present(screen_);
+  present();
   keyboard_.pauseAndDiscardTypeahead();
   keyboard_.readKey();
   lineBreak();

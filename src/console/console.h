@@ -47,7 +47,13 @@ class Console {
   Screen& screen() { return screen_; }
   int colour() const { return colour_; }
   // Shows the screen as it stands (the entry point calls this once at the end).
-  void present() { display_.present(screen_); }
+  void present() {
+    if (output_ != Output::nothing) display_.present(screen_);
+  }
+
+  // While a console that draws nothing reads a reply: the question as the user would read it
+  // off the screen, its prompt or, for an empty prompt, the line printed just before it.
+  std::string_view question() const { return prompt_.empty() ? lastLine_ : prompt_; }
 
  private:
   void putChar(std::uint8_t ch);
@@ -58,13 +64,22 @@ class Console {
   std::string askReply(std::string_view prompt);
   void rejectReply(bool overflow);
   std::string readReply();
+  std::string readUndrawnReply();
   [[noreturn]] void stopAtEndOfInput();
   void hitAnyKey();
   [[noreturn]] void breakOut();
 
+  // What is kept of the output: the screen's cells and every display call, or only the cursor
+  // and the transcript written into direct_, or nothing.
+  enum class Output { screen, transcript, nothing };
+
   Keyboard& keyboard_;
   Display& display_;
   bool interactive_;
+  Output output_ = Output::screen;
+  TranscriptWriter* direct_ = nullptr;
+  std::string_view prompt_;  // the question's prompt while its reply is read
+  std::string lastLine_;     // kept only when nothing is drawn
   Screen screen_;
   int colour_ = kDefaultColour;
 };

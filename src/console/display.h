@@ -1,7 +1,8 @@
 // What the console tells the device that shows it. The console keeps the screen model itself;
 // a display either draws that model (the terminal) or writes a running transcript of what was
 // printed (redirected output). Every call has an empty default, so each display takes only the
-// events it needs.
+// events it needs. A display that reads no cells may instead take the console's output more
+// directly (directTranscript, drawsNothing), when the keyboard delivers whole replies.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,8 @@
 #include "console/screen.h"
 
 namespace nocturne {
+
+class TranscriptWriter;
 
 class Display {
  public:
@@ -36,6 +39,14 @@ class Display {
   virtual void present(const Screen& /*screen*/) {}
   // What a display holds back goes out now: before a read that may wait, and at the end.
   virtual void flush() {}
+
+  // A display that is only the running transcript: the console writes into it straight away,
+  // tracks the cursor alone and keeps no cells; of the calls above it makes only present and
+  // flush.
+  virtual TranscriptWriter* directTranscript() { return nullptr; }
+  // A display that shows nothing at all (characters made without a dialogue): the console
+  // writes nothing and calls none of the above.
+  virtual bool drawsNothing() const { return false; }
 };
 
 }  // namespace nocturne

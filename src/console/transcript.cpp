@@ -51,26 +51,27 @@ void appendGlyphs(std::string& out, std::string_view text) {
 
 }  // namespace
 
-void TranscriptDisplay::written(std::uint8_t ch) {
-  writtenRun(std::string_view(reinterpret_cast<const char*>(&ch), 1));
+TranscriptWriter::TranscriptWriter(Sink sink, bool repliesEchoed)
+    : sink_(std::move(sink)), repliesEchoed_(repliesEchoed) {
+  pending_.reserve(kPiece + kPiece / 4);
 }
 
-void TranscriptDisplay::writtenRun(std::string_view text) {
+void TranscriptWriter::text(std::string_view cp437) {
   echoedLineBreak_ = false;
-  appendGlyphs(pending_, text);
+  appendGlyphs(pending_, cp437);
 }
 
-void TranscriptDisplay::lineBreak() {
+void TranscriptWriter::lineBreak() {
   if (std::exchange(echoedLineBreak_, false)) return;
   pending_ += '\n';
 }
 
-void TranscriptDisplay::cleared() {
+void TranscriptWriter::cleared() {
   echoedLineBreak_ = false;
   pending_ += '\f';
 }
 
-void TranscriptDisplay::replyEntered(std::string_view shown) {
+void TranscriptWriter::reply(std::string_view shown) {
   if (repliesEchoed_) {
     echoedLineBreak_ = true;
     return;
@@ -83,16 +84,34 @@ void TranscriptDisplay::replyEntered(std::string_view shown) {
   appendGlyphs(pending_, shown);
 }
 
-void TranscriptDisplay::present(const Screen&) {
+void TranscriptWriter::reply(std::string_view typed, int column) {
+  if (repliesEchoed_) {
+    echoedLineBreak_ = true;
+    return;
+  }
+  std::size_t room = column == kPastEnd ? 0 : static_cast<std::size_t>(kColumns - column + 1);
+  for (; typed.size() > room; room = kColumns) {
+    appendGlyphs(pending_, typed.substr(0, room));
+    pending_ += '\n';
+    typed.remove_prefix(room);
+  }
+  appendGlyphs(pending_, typed);
+}
+
+void TranscriptWriter::handOverFullPiece() {
   if (pending_.size() >= kPiece) flush();
 }
 
-void TranscriptDisplay::flush() {
+void TranscriptWriter::flush() {
   if (pending_.empty()) return;
   std::string out;
   out.swap(pending_);
   pending_.reserve(kPiece + kPiece / 4);
   sink_(out);
+}
+
+void TranscriptDisplay::written(std::uint8_t ch) {
+  writer_.text(std::string_view(reinterpret_cast<const char*>(&ch), 1));
 }
 
 }  // namespace nocturne

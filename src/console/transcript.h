@@ -1,6 +1,5 @@
-// The display for redirected output: a running transcript of what was printed, in UTF-8. Line
-// breaks are "\n", a clear is "\f", a reply appears once when complete; colours, beeps and the
-// cursor write nothing.
+// The transcript of redirected output: what was printed, in UTF-8. Line breaks are "\n", a clear
+// is "\f", a reply appears once when complete; colours, beeps and the cursor write nothing.
 #pragma once
 
 #include <functional>
@@ -11,28 +10,59 @@
 
 namespace nocturne {
 
-class TranscriptDisplay : public Display {
+// Writes the transcript into one buffer, handed to the sink in pieces of about 64 KiB and
+// whenever a read may wait.
+class TranscriptWriter {
  public:
   using Sink = std::function<void(std::string_view)>;
   // repliesEchoed: the transcript goes to the terminal whose own echo has shown each reply and
   // the Enter that ended it; neither is written again.
-  explicit TranscriptDisplay(Sink sink, bool repliesEchoed = false)
-      : sink_(std::move(sink)), repliesEchoed_(repliesEchoed) {}
+  explicit TranscriptWriter(Sink sink, bool repliesEchoed = false);
 
-  void written(std::uint8_t ch) override;
-  void writtenRun(std::string_view text) override;
-  void lineBreak() override;
-  void cleared() override;
-  void replyEntered(std::string_view shown) override;
-  // The transcript goes to the sink in pieces of about 64 KiB, and whenever a read may wait.
-  void present(const Screen& screen) override;
-  void flush() override;
+  // Code page 437 characters printed on one row.
+  void text(std::string_view cp437);
+  void lineBreak();
+  void cleared();
+  // A complete reply as it stands on the screen, with '\n' where it wraps at column 80.
+  void reply(std::string_view shown);
+  // A complete reply typed from the cursor's column (kPastEnd after column 80), wrapped as the
+  // screen wraps it.
+  void reply(std::string_view typed, int column);
+  // Hands the buffer over once it holds a piece.
+  void handOverFullPiece();
+  void flush();
 
  private:
   Sink sink_;
   std::string pending_;
   bool repliesEchoed_;
   bool echoedLineBreak_ = false;  // the next line break is the one after an echoed reply
+};
+
+// The transcript as a display.
+class TranscriptDisplay : public Display {
+ public:
+  using Sink = TranscriptWriter::Sink;
+  // direct: the console writes straight into the transcript and keeps no screen cells (for a
+  // keyboard that delivers whole replies); without it, the console's screen is kept as well.
+  enum class Cells { kept, notKept };
+  explicit TranscriptDisplay(Sink sink, bool repliesEchoed = false, Cells cells = Cells::kept)
+      : writer_(std::move(sink), repliesEchoed), cells_(cells) {}
+
+  void written(std::uint8_t ch) override;
+  void writtenRun(std::string_view text) override { writer_.text(text); }
+  void lineBreak() override { writer_.lineBreak(); }
+  void cleared() override { writer_.cleared(); }
+  void replyEntered(std::string_view shown) override { writer_.reply(shown); }
+  void present(const Screen&) override { writer_.handOverFullPiece(); }
+  void flush() override { writer_.flush(); }
+  TranscriptWriter* directTranscript() override {
+    return cells_ == Cells::notKept ? &writer_ : nullptr;
+  }
+
+ private:
+  TranscriptWriter writer_;
+  Cells cells_;
 };
 
 }  // namespace nocturne

@@ -42,8 +42,10 @@ int runRedirected(const PlayDialogue& play, TerminalStreams streams, SheetFileSy
   ::fcntl(streams.output, F_SETPIPE_SZ, 1 << 20);
 #endif
   StreamKeyboard keyboard(fileReader(streams.input));
+  // Nothing reads the screen's cells: the transcript is written as the dialogue goes.
   TranscriptDisplay display(
-      [out = streams.output](std::string_view bytes) { writeAll(out, bytes); });
+      [out = streams.output](std::string_view bytes) { writeAll(out, bytes); }, false,
+      TranscriptDisplay::Cells::notKept);
   return play(keyboard, display, false, files);
 }
 

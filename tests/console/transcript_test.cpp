@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/cp437.h"
+#include "console/program_exit.h"
 #include "support/harness.h"
 
 namespace nocturne {
@@ -87,6 +88,55 @@ TEST(Transcript, EchoedRepliesAreNotWrittenAgain) {
     display.flush();
     EXPECT_EQ(out, echoed ? "N? \nRedo from start\nN? ? done\n"
                           : "N? x\n\nRedo from start\nN? 5\n? Vlad\ndone\n");
+  }
+}
+
+// Written straight into the transcript without the screen's cells, the console writes what the
+// cells' path writes: items that fit and wrap, zones, replies from every column (the past-the-end
+// one too) that wrap once or twice, rejections, clears, scrolling past row 24 and the report at
+// the end of input; with and without echoed replies.
+TEST(Transcript, WrittenDirectlyAsThroughTheScreen) {
+  const std::string longReply(170, 'r');
+  const auto play = [&](TranscriptDisplay::Cells cells, bool echoed) {
+    testing::ScriptedReplies replies{"", "abc", "7", "1e39", "2", "x", longReply, "", "y", "z"};
+    std::string out;
+    TranscriptDisplay display([&out](std::string_view bytes) { out += bytes; }, echoed, cells);
+    Console console(replies, display, false);
+    try {
+      console.clearScreen();
+      console.printText(std::string(108, 'a'));
+      console.printLine();
+      console.printText("label");
+      console.printNumber(5);
+      console.nextZone();
+      console.printNumber(-13);
+      console.nextZone();
+      console.printLine(std::string(80, 'b'));
+      console.askText(std::string(78, 'p'));
+      for (int row = 0; row < 30; ++row) console.printLine(std::to_string(row));
+      console.printText(std::string(79, 'c'));
+      console.askNumber("");   // "abc", then "7" from past the end of the row
+      console.askNumber("Q");  // "1e39", then "2"
+      console.printText(std::string(75, 'd'));
+      console.printNumber(3);
+      console.askText("\x80\xC9");  // "x"
+      console.printText(std::string(20, 'e'));
+      console.askText("");  // 170 characters from column 23
+      console.printText(std::string(80, 'f'));
+      console.askText("");      // an empty reply past the end of the row
+      console.waitKey();        // "y" ends the wait
+      console.askText("rest");  // the rest of the wait's line
+      console.askText("");      // "z"
+      console.askText("end");   // the end of input
+    } catch (const ProgramExit&) {
+    }
+    display.flush();
+    return out;
+  };
+  for (const bool echoed : {false, true}) {
+    const std::string direct = play(TranscriptDisplay::Cells::notKept, echoed);
+    EXPECT_NE(direct.find("Input past end of file"), std::string::npos) << direct;
+    EXPECT_EQ(direct, play(TranscriptDisplay::Cells::kept, echoed)) << echoed;
   }
 }
 
