@@ -1,6 +1,9 @@
 #include "cli/command_line.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -72,6 +75,49 @@ std::optional<std::uint32_t> systemSeed() {
     return std::nullopt;
   }
   return value & (RandomSource::kStates - 1);
+}
+
+std::string_view trimmedBlanks(std::string_view text) {
+  constexpr std::string_view kBlanks = " \t\r\n";
+  text.remove_prefix(std::min(text.find_first_not_of(kBlanks), text.size()));
+  return text.substr(0, text.find_last_not_of(kBlanks) + 1);
+}
+
+// The paper libpaper's configuration names: the first word of its first line that is not blank
+// or a comment.
+std::string_view configuredPaper(std::string_view configuration) {
+  while (!configuration.empty()) {
+    const auto end = configuration.find('\n');
+    const std::string_view line = trimmedBlanks(configuration.substr(0, end));
+    configuration.remove_prefix(end == std::string_view::npos ? configuration.size() : end + 1);
+    if (line.empty() || line.front() == '#') continue;
+    return line.substr(0, line.find_first_of(" \t"));
+  }
+  return {};
+}
+
+// --paper, else PAPERSIZE, else the configuration file, where they name a paper we have; a4
+// otherwise. The date is SOURCE_DATE_EPOCH's, for builds that must be reproducible; without it
+// the file has none, so the same character always gives the same bytes.
+PdfSettings pdfSettings(const Options& options) {
+  PdfSettings settings;
+  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) {
+    const std::string_view digits = trimmedBlanks(epoch);
+    std::int64_t seconds = 0;
+    const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), seconds);
+    if (!digits.empty() && digits.front() != '-' && result.ec == std::errc() &&
+        result.ptr == digits.data() + digits.size())
+      settings.created = seconds;
+  }
+  if (options.paper) {
+    settings.paper = *options.paper;
+  } else if (const char* named = std::getenv("PAPERSIZE");
+             named && paperNamed(trimmedBlanks(named))) {
+    settings.paper = *paperNamed(trimmedBlanks(named));
+  } else if (const auto paper = paperNamed(configuredPaper(platform::paperConfiguration()))) {
+    settings.paper = *paper;
+  }
+  return settings;
 }
 
 int writeFile(const std::filesystem::path& path, std::string_view bytes, bool force) {
@@ -146,15 +192,34 @@ std::optional<std::vector<std::filesystem::path>> batchFiles(const Options& opti
   return paths;
 }
 
+// Several characters on standard output as PDF are one document, written once all are made.
+int writePdfDocument(const Options& options, std::uint32_t seed, const PdfSettings& pdf) {
+  RandomSource random(seed);
+  std::vector<Character> characters;
+  makeRandomCharacters(random, options.count, {options.identity, options.menus},
+                       [&](const Character& character, std::uint32_t) {
+                         characters.push_back(character);
+                         return true;
+                       });
+  Output out;
+  return out.add(pdfSheets(characters, pdf)) && out.flush() ? 0 : kFailure;
+}
+
 int makeBatch(const Options& options, const std::vector<std::filesystem::path>& paths,
               std::uint32_t seed) {
   RandomSource random(seed);
   Output out;
   bool ok = true;
   std::size_t made = 0;
+  const PdfSettings pdf = pdfSettings(options);
+  if (options.format == SheetFormat::pdf && paths.empty())
+    return writePdfDocument(options, seed, pdf);
+  const auto format = [&](const Character& character, std::uint32_t start) {
+    return formatCharacter(character, options.format, start, pdf);
+  };
   makeRandomCharacters(random, options.count, {options.identity, options.menus},
                        [&](const Character& character, std::uint32_t start) {
-                         const std::string text = formatCharacter(character, options.format, start);
+                         const std::string text = format(character, start);
                          if (!paths.empty()) {
                            const int error = writeFile(paths[made], text, options.force);
                            ok = reportWriteFailure(paths[made], error);
@@ -215,9 +280,10 @@ int CommandLine::playDialogue(Keyboard& keyboard, Display& display, bool interac
 int CommandLine::finish(int status) {
   const Options& options = parsed_.options;
   if (finished_) {
+    const PdfSettings pdf = pdfSettings(options);
     for (const Export& e : options.exports) {
-      const int error =
-          writeFile(pathOf(e.path), formatCharacter(*finished_, e.format, seed_), options.force);
+      const int error = writeFile(pathOf(e.path), formatCharacter(*finished_, e.format, seed_, pdf),
+                                  options.force);
       if (!reportWriteFailure(pathOf(e.path), error)) status = kFailure;
     }
   }

@@ -36,6 +36,7 @@ enum class Id {
   nature,
   demeanor,
   road,
+  paper,
 };
 
 struct OptionDefinition {
@@ -44,7 +45,7 @@ struct OptionDefinition {
   Id id;
 };
 
-constexpr std::array<OptionDefinition, 20> kOptions = {{
+constexpr std::array<OptionDefinition, 21> kOptions = {{
     {"help", false, Id::help},        {"version", false, Id::version},
     {"seed", true, Id::seed},         {"random", false, Id::random},
     {"count", true, Id::count},       {"name", true, Id::name},
@@ -55,6 +56,7 @@ constexpr std::array<OptionDefinition, 20> kOptions = {{
     {"export", true, Id::exportTo},   {"sex", true, Id::sex},
     {"clan", true, Id::clan},         {"nature", true, Id::nature},
     {"demeanor", true, Id::demeanor}, {"road", true, Id::road},
+    {"paper", true, Id::paper},
 }};
 
 // The menu question each menu option answers in advance.
@@ -76,7 +78,7 @@ constexpr std::array<Id, 6> kIdentity = {Id::name,  Id::player,           Id::ch
                                          Id::haven, Id::characterConcept, Id::age};
 
 constexpr int kMaxCount = 10000;
-constexpr std::string_view kFormatNames = "sheet, text, markdown or json";
+constexpr std::string_view kFormatNames = "sheet, text, markdown, json or pdf";
 
 std::string quoted(std::string_view text) {
   return '\'' + std::string(text) + '\'';
@@ -262,6 +264,12 @@ class Parser {
       case Id::road:
         menuReply(id, value, shown);
         return;
+      case Id::paper:
+        if (const auto paper = paperNamed(value))
+          o.paper = *paper;
+        else
+          fail("invalid paper " + quoted(value) + " (a4 or letter)");
+        return;
       case Id::name:
       case Id::player:
       case Id::chronicle:
@@ -363,6 +371,8 @@ or, with --random, as whole random characters without a question asked.
       --export FORMAT:PATH  after the dialogue, also write the character
                             to PATH (may be given more than once)
       --force             let --export and --output replace existing files
+      --paper a4|letter   the paper of a PDF (the default: PAPERSIZE, else
+                            /etc/papersize where it names one of them, else a4)
 
 With --random (every question answered with Enter, every review with Y):
       --random            make whole random characters; the seed is random
@@ -381,19 +391,22 @@ With --random (every question answered with Enter, every review with Y):
                             Penitent); Roads by name: Beast, Blood,
                             Chivalry, Devil, Heaven, Humanity, Paradox,
                             Typhon
-      --format FORMAT     text (the default), sheet, markdown or json
+      --format FORMAT     text (the default), sheet, markdown, json or pdf
       --output DIR        write char1, char2... in DIR (made if missing)
                             instead of standard output; an existing file
                             is an error
 
 FORMAT: sheet (the saved file: code page 437, CR LF), text (the same in UTF-8),
-markdown, or json (one object per line; see nocturne(6)).
+markdown, json (one object per line; see nocturne(6)), or pdf (a printable page
+each, the ratings as dots; several characters on standard output make one PDF
+with a roster first).
 
 Examples:
   nocturne --random --count 20 --output npcs/    twenty characters as files
   nocturne --random --seed 12345 --format sheet  the same character every time
   nocturne --random --count 3 --clan Brujah      three random Brujah
   nocturne --export json:lucan.json              the dialogue, then a JSON copy
+  nocturne --random --count 5 --format pdf >coterie.pdf  a roster and five sheets
 )";
 }
 

@@ -39,6 +39,8 @@ struct Options {
   std::optional<std::string> outputFolder;
   bool force = false;
   std::vector<Export> exports;
+  // The paper of a PDF; without --paper, the system's default paper (see paperFromSystem).
+  std::optional<Paper> paper;
 };
 
 struct ParsedCommandLine {

@@ -24,4 +24,8 @@ int writeFile(const std::string& path, std::string_view bytes, WritePolicy polic
 int writeStandardOutput(std::string_view bytes);
 int writeStandardError(std::string_view bytes);
 
+// The system's paper configuration file as it is (libpaper's /etc/papersize, or the file
+// PAPERCONF names); empty where there is none, as on Windows.
+std::string paperConfiguration();
+
 }  // namespace nocturne::cli::platform

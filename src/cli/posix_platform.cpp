@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "cli/platform.h"
 #include "console/fd_io.h"
@@ -36,6 +37,23 @@ int writeStandardOutput(std::string_view bytes) {
 
 int writeStandardError(std::string_view bytes) {
   return io::writeAll(STDERR_FILENO, bytes);
+}
+
+std::string paperConfiguration() {
+  const char* named = std::getenv("PAPERCONF");
+  const int fd =
+      ::open(named != nullptr && *named != '\0' ? named : "/etc/papersize", O_RDONLY | O_CLOEXEC);
+  std::string text;
+  if (fd < 0) return text;
+  // A paper's name on a line, and comments: a few hundred bytes are plenty.
+  char buffer[4096];
+  while (text.size() < 1 << 16) {
+    const io::ReadResult read = io::readSome(fd, buffer, sizeof buffer);
+    if (read.bytes == 0) break;
+    text.append(buffer, read.bytes);
+  }
+  ::close(fd);
+  return text;
 }
 
 }  // namespace nocturne::cli::platform

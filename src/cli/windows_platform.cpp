@@ -54,4 +54,9 @@ int writeStandardError(std::string_view bytes) {
   return writeStandard(STD_ERROR_HANDLE, bytes);
 }
 
+// Windows keeps no paper setting of libpaper's kind; PAPERSIZE still names one.
+std::string paperConfiguration() {
+  return {};
+}
+
 }  // namespace nocturne::cli::platform

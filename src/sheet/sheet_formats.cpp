@@ -21,11 +21,12 @@ struct FormatName {
   std::string_view separator;
 };
 
-constexpr std::array<FormatName, 4> kFormats = {{
+constexpr std::array<FormatName, 5> kFormats = {{
     {SheetFormat::sheet, "sheet", ".txt", "\r\n"},
     {SheetFormat::text, "text", ".txt", "\n"},
     {SheetFormat::markdown, "markdown", ".md", "\n"},
     {SheetFormat::json, "json", ".json", ""},
+    {SheetFormat::pdf, "pdf", ".pdf", ""},
 }};
 
 const FormatName& formatEntry(SheetFormat format) {
@@ -326,7 +327,7 @@ std::string_view sheetFormatSeparator(SheetFormat format) {
 }
 
 std::string formatCharacter(const Character& character, SheetFormat format,
-                            std::optional<std::uint32_t> seed) {
+                            std::optional<std::uint32_t> seed, const PdfSettings& pdf) {
   switch (format) {
     case SheetFormat::sheet:
       return fileBytes(character);
@@ -336,6 +337,8 @@ std::string formatCharacter(const Character& character, SheetFormat format,
       return markdown(character, seed);
     case SheetFormat::json:
       return json(character, seed);
+    case SheetFormat::pdf:
+      return pdfSheets({&character, 1}, pdf);
   }
   throw std::logic_error("unknown sheet format");
 }

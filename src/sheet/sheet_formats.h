@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "record/character.h"
+#include "sheet/pdf_sheet.h"
 
 namespace nocturne {
 
@@ -17,12 +18,13 @@ enum class SheetFormat {
   text,      // the same 40 lines in UTF-8 with LF
   markdown,  // headings and tables
   json,      // one object on one line
+  pdf,       // a printable page with the ratings as dots
 };
 
-// "sheet", "text", "markdown" or "json"; nothing for any other name.
+// "sheet", "text", "markdown", "json" or "pdf"; nothing for any other name.
 std::optional<SheetFormat> sheetFormatNamed(std::string_view name);
 
-// The file name extension for the format: ".txt", ".md" or ".json".
+// The file name extension for the format: ".txt", ".md", ".json" or ".pdf".
 std::string_view sheetFormatExtension(SheetFormat format);
 
 // What stands between two characters written one after another to one stream: a blank line
@@ -31,8 +33,8 @@ std::string_view sheetFormatSeparator(SheetFormat format);
 
 // The character in the format, ending with its last line end. seed is the generator's state at
 // the start of the character (JSON and Markdown name it); nothing when it is not known, as for
-// a character read back from a sheet.
+// a character read back from a sheet. pdf gives the paper of a PDF.
 std::string formatCharacter(const Character& character, SheetFormat format,
-                            std::optional<std::uint32_t> seed);
+                            std::optional<std::uint32_t> seed, const PdfSettings& pdf = {});
 
 }  // namespace nocturne

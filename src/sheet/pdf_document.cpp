@@ -1,0 +1,316 @@
+#include "sheet/pdf_document.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+#include "console/cp437.h"
+
+namespace nocturne::pdf {
+namespace {
+
+// Advance widths in thousandths of the size, for WinAnsi bytes 32 to 255, from Adobe's
+// metrics of the two fonts (0 where WinAnsi has no character).
+constexpr std::array<std::uint16_t, 224> kRegularWidths = {
+    278,  278, 355, 556, 556,  889, 667, 191, 333, 333, 389, 584,  278, 333,  278,  278,  556, 556,
+    556,  556, 556, 556, 556,  556, 556, 556, 278, 278, 584, 584,  584, 556,  1015, 667,  667, 722,
+    722,  667, 611, 778, 722,  278, 500, 667, 556, 833, 722, 778,  667, 778,  722,  667,  611, 722,
+    667,  944, 667, 667, 611,  278, 278, 278, 469, 556, 333, 556,  556, 500,  556,  556,  278, 556,
+    556,  222, 222, 500, 222,  833, 556, 556, 556, 556, 333, 500,  278, 556,  500,  722,  500, 500,
+    500,  334, 260, 334, 584,  0,   556, 0,   222, 556, 333, 1000, 556, 556,  333,  1000, 667, 333,
+    1000, 0,   611, 0,   0,    222, 222, 333, 333, 350, 556, 1000, 333, 1000, 500,  333,  944, 0,
+    500,  667, 278, 333, 556,  556, 556, 556, 260, 556, 333, 737,  370, 556,  584,  333,  737, 333,
+    400,  584, 333, 333, 333,  578, 537, 278, 333, 333, 365, 556,  834, 834,  834,  611,  667, 667,
+    667,  667, 667, 667, 1000, 722, 667, 667, 667, 667, 278, 278,  278, 278,  722,  722,  778, 778,
+    778,  778, 778, 584, 778,  722, 722, 722, 722, 667, 667, 611,  556, 556,  556,  556,  556, 556,
+    889,  500, 556, 556, 556,  556, 278, 278, 278, 278, 556, 556,  556, 556,  556,  556,  556, 584,
+    611,  556, 556, 556, 556,  500, 556, 500,
+};
+constexpr std::array<std::uint16_t, 224> kBoldWidths = {
+    278,  333, 474, 556, 556,  889, 722, 238, 333, 333, 389, 584,  278, 333,  278, 278,  556, 556,
+    556,  556, 556, 556, 556,  556, 556, 556, 333, 333, 584, 584,  584, 611,  975, 722,  722, 722,
+    722,  667, 611, 778, 722,  278, 556, 722, 611, 833, 722, 778,  667, 778,  722, 667,  611, 722,
+    667,  944, 667, 667, 611,  333, 278, 333, 584, 556, 333, 556,  611, 556,  611, 556,  333, 611,
+    611,  278, 278, 556, 278,  889, 611, 611, 611, 611, 389, 556,  333, 611,  556, 778,  556, 556,
+    500,  389, 280, 389, 584,  0,   556, 0,   278, 556, 500, 1000, 556, 556,  333, 1000, 667, 333,
+    1000, 0,   611, 0,   0,    278, 278, 500, 500, 350, 556, 1000, 333, 1000, 556, 333,  944, 0,
+    500,  667, 278, 333, 556,  556, 556, 556, 280, 556, 333, 737,  370, 556,  584, 333,  737, 333,
+    400,  584, 333, 333, 333,  611, 556, 278, 333, 333, 365, 556,  834, 834,  834, 611,  722, 722,
+    722,  722, 722, 722, 1000, 722, 667, 667, 667, 667, 278, 278,  278, 278,  722, 722,  778, 778,
+    778,  778, 778, 584, 778,  722, 722, 722, 722, 667, 667, 611,  556, 556,  556, 556,  556, 556,
+    889,  556, 556, 556, 556,  556, 278, 278, 278, 278, 611, 611,  611, 611,  611, 611,  611, 584,
+    611,  611, 611, 611, 611,  556, 611, 556,
+};
+
+// The dots font: two glyphs a little narrower than a digit is high, on a grid of 1000 per size.
+constexpr int kDotAdvance = 800;
+constexpr int kDotCentreX = 400;
+constexpr int kDotCentreY = 330;
+constexpr int kDotRadius = 310;
+constexpr int kRingInnerRadius = 235;
+
+// The Unicode characters of code page 437 that WinAnsi has outside Latin-1, with their bytes.
+struct WinAnsiExtra {
+  char32_t unicode;
+  char byte;
+};
+constexpr std::array<WinAnsiExtra, 2> kWinAnsiExtras = {{
+    {U'ƒ', '\x83'},
+    {U'•', '\x95'},
+}};
+
+// Numbers in content streams: at most two decimals, without trailing zeros, the same text on
+// every platform.
+std::string number(double value) {
+  auto hundredths = static_cast<long long>(std::llround(value * 100));
+  std::string out;
+  if (hundredths < 0) {
+    out += '-';
+    hundredths = -hundredths;
+  }
+  out += std::to_string(hundredths / 100);
+  if (const long long fraction = hundredths % 100; fraction != 0) {
+    out += '.';
+    out += static_cast<char>('0' + fraction / 10);
+    if (fraction % 10 != 0) out += static_cast<char>('0' + fraction % 10);
+  }
+  return out;
+}
+
+void appendLiteralString(std::string& out, std::string_view bytes) {
+  out += '(';
+  for (char c : bytes) {
+    if (c == '(' || c == ')' || c == '\\') out += '\\';
+    out += c;
+  }
+  out += ')';
+}
+
+// A text string of the document's information: UTF-16BE with its byte order mark.
+std::string textString(std::string_view cp437Text) {
+  std::string out = "<FEFF";
+  char hex[8];
+  for (char c : cp437Text) {
+    const char32_t unicode = cp437::toUnicode(static_cast<std::uint8_t>(c));
+    std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(unicode));
+    out += hex;
+  }
+  return out + '>';
+}
+
+std::string circlePath(int radius) {
+  // Four Bézier quarters; 0.5523 puts the middle of each on the circle.
+  const int k = static_cast<int>(std::lround(radius * 0.5523));
+  const int x = kDotCentreX, y = kDotCentreY, r = radius;
+  auto point = [](int a, int b) { return std::to_string(a) + ' ' + std::to_string(b) + ' '; };
+  return point(x + r, y) + "m\n" + point(x + r, y + k) + point(x + k, y + r) + point(x, y + r) +
+         "c\n" + point(x - k, y + r) + point(x - r, y + k) + point(x - r, y) + "c\n" +
+         point(x - r, y - k) + point(x - k, y - r) + point(x, y - r) + "c\n" + point(x + k, y - r) +
+         point(x + r, y - k) + point(x + r, y) + "c\nh\n";
+}
+
+// The glyph's advance and bounding box, for a glyph that takes the text's colour.
+std::string glyphStart() {
+  const int low = kDotCentreY - kDotRadius, left = kDotCentreX - kDotRadius;
+  return std::to_string(kDotAdvance) + " 0 " + std::to_string(left) + ' ' + std::to_string(low) +
+         ' ' + std::to_string(left + 2 * kDotRadius) + ' ' + std::to_string(low + 2 * kDotRadius) +
+         " d1\n";
+}
+
+constexpr std::string_view kToUnicode =
+    "/CIDInit /ProcSet findresource begin\n"
+    "12 dict begin\n"
+    "begincmap\n"
+    "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+    "/CMapName /Adobe-Identity-UCS def\n"
+    "/CMapType 2 def\n"
+    "1 begincodespacerange\n<00> <FF>\nendcodespacerange\n"
+    "2 beginbfchar\n<30> <25CB>\n<31> <25CF>\nendbfchar\n"
+    "endcmap\n"
+    "CMapName currentdict /CMap defineresource pop\n"
+    "end\n"
+    "end\n";
+
+// Objects numbered from 1 in the order they are added, and the cross-reference table that
+// finds them.
+class Writer {
+ public:
+  Writer() { out_ = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n"; }
+
+  int reserve() {
+    offsets_.push_back(0);
+    return static_cast<int>(offsets_.size());
+  }
+
+  void object(int id, std::string_view body) {
+    offsets_[static_cast<std::size_t>(id) - 1] = out_.size();
+    out_ += std::to_string(id) + " 0 obj\n";
+    out_ += body;
+    out_ += "\nendobj\n";
+  }
+  void stream(int id, std::string_view dictionary, std::string_view data) {
+    std::string body = "<< " + std::string(dictionary) + (dictionary.empty() ? "" : " ") +
+                       "/Length " + std::to_string(data.size()) + " >>\nstream\n";
+    body += data;
+    body += "\nendstream";
+    object(id, body);
+  }
+
+  std::string finish(int root, int info) {
+    const std::size_t start = out_.size();
+    out_ += "xref\n0 " + std::to_string(offsets_.size() + 1) + "\n0000000000 65535 f \n";
+    char entry[32];
+    for (std::size_t offset : offsets_) {
+      std::snprintf(entry, sizeof entry, "%010llu 00000 n \n",
+                    static_cast<unsigned long long>(offset));
+      out_ += entry;
+    }
+    out_ += "trailer\n<< /Size " + std::to_string(offsets_.size() + 1) + " /Root " +
+            std::to_string(root) + " 0 R /Info " + std::to_string(info) + " 0 R >>\nstartxref\n" +
+            std::to_string(start) + "\n%%EOF\n";
+    return std::move(out_);
+  }
+
+ private:
+  std::string out_;
+  std::vector<std::size_t> offsets_;
+};
+
+std::string reference(int id) {
+  return std::to_string(id) + " 0 R";
+}
+
+}  // namespace
+
+void Page::setGray(double gray) {
+  if (gray == gray_) return;
+  gray_ = gray;
+  content_ += number(gray) + " G\n";
+}
+
+void Page::text(Font font, double size, double x, double y, std::string_view text) {
+  if (text.empty()) return;
+  static constexpr std::array<std::string_view, 3> kNames = {"/F1 ", "/F2 ", "/F3 "};
+  content_ += "BT ";
+  content_ += kNames[static_cast<std::size_t>(font)];
+  content_ += number(size) + " Tf " + number(x) + ' ' + number(y) + " Td ";
+  appendLiteralString(content_, text);
+  content_ += " Tj ET\n";
+}
+
+void Page::line(double x1, double y1, double x2, double y2, double width, double gray) {
+  setGray(gray);
+  content_ += number(width) + " w " + number(x1) + ' ' + number(y1) + " m " + number(x2) + ' ' +
+              number(y2) + " l S\n";
+}
+
+void Page::box(double x, double y, double width, double height, double lineWidth, double gray) {
+  setGray(gray);
+  content_ += number(lineWidth) + " w " + number(x) + ' ' + number(y) + ' ' + number(width) + ' ' +
+              number(height) + " re S\n";
+}
+
+double textWidth(Font font, double size, std::string_view text) {
+  long units = 0;
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (font == Font::dots)
+      units += (c == kFilledDot || c == kEmptyDot) ? kDotAdvance : 0;
+    else if (byte >= 32)
+      units += (font == Font::bold ? kBoldWidths : kRegularWidths)[byte - 32];
+  }
+  return static_cast<double>(units) * size / 1000;
+}
+
+std::string winAnsiFromCp437(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (byte == 0) {
+      out += ' ';
+      continue;
+    }
+    const char32_t unicode = cp437::toUnicode(byte);
+    if (byte >= 32 && byte < 127) {
+      out += c;
+    } else if (unicode >= 0xA0 && unicode <= 0xFF) {
+      out += static_cast<char>(unicode);
+    } else {
+      char mapped = '?';
+      for (const WinAnsiExtra& extra : kWinAnsiExtras)
+        if (extra.unicode == unicode) mapped = extra.byte;
+      out += mapped;
+    }
+  }
+  return out;
+}
+
+std::string pdfDate(std::int64_t seconds) {
+  // Days since 1970 to a civil date (proleptic Gregorian), without the C library's time zone.
+  std::int64_t days = seconds / 86400, rest = seconds % 86400;
+  if (rest < 0) rest += 86400, --days;
+  days += 719468;
+  const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+  const std::int64_t dayOfEra = days - era * 146097;
+  const std::int64_t yearOfEra =
+      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const std::int64_t shifted = (5 * dayOfYear + 2) / 153;
+  const std::int64_t day = dayOfYear - (153 * shifted + 2) / 5 + 1;
+  const std::int64_t month = shifted < 10 ? shifted + 3 : shifted - 9;
+  const std::int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+  char text[128];
+  std::snprintf(text, sizeof text, "D:%04lld%02lld%02lld%02lld%02lld%02lldZ",
+                static_cast<long long>(year), static_cast<long long>(month),
+                static_cast<long long>(day), static_cast<long long>(rest / 3600),
+                static_cast<long long>(rest / 60 % 60), static_cast<long long>(rest % 60));
+  return text;
+}
+
+std::string documentBytes(PageSize size, const std::vector<Page>& pages, const DocumentInfo& info) {
+  Writer w;
+  const int catalog = w.reserve(), tree = w.reserve(), resources = w.reserve();
+  const int regular = w.reserve(), bold = w.reserve(), dots = w.reserve();
+  const int filled = w.reserve(), empty = w.reserve(), toUnicode = w.reserve();
+  const int infoId = w.reserve();
+
+  w.object(catalog, "<< /Type /Catalog /Pages " + reference(tree) + " >>");
+  std::vector<int> pageIds;
+  for (std::size_t k = 0; k < pages.size(); ++k) pageIds.push_back(w.reserve());
+  std::string kids;
+  for (int id : pageIds) kids += (kids.empty() ? "" : " ") + reference(id);
+  w.object(tree, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) +
+                     " /MediaBox [0 0 " + number(size.width) + ' ' + number(size.height) + "] >>");
+  w.object(resources, "<< /Font << /F1 " + reference(regular) + " /F2 " + reference(bold) +
+                          " /F3 " + reference(dots) + " >> >>");
+  w.object(regular,
+           "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+  w.object(
+      bold,
+      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold /Encoding /WinAnsiEncoding >>");
+  const std::string advance = std::to_string(kDotAdvance);
+  w.object(dots, "<< /Type /Font /Subtype /Type3 /Name /Dots /FontBBox [0 0 " + advance + ' ' +
+                     advance + "] /FontMatrix [0.001 0 0 0.001 0 0] /CharProcs << /uni25CB " +
+                     reference(empty) + " /uni25CF " + reference(filled) +
+                     " >> /Encoding << /Type /Encoding /Differences [48 /uni25CB /uni25CF] >>"
+                     " /FirstChar 48 /LastChar 49 /Widths [" +
+                     advance + ' ' + advance + "] /Resources << >> /ToUnicode " +
+                     reference(toUnicode) + " >>");
+  w.stream(filled, "", glyphStart() + circlePath(kDotRadius) + "f");
+  w.stream(empty, "", glyphStart() + circlePath(kDotRadius) + circlePath(kRingInnerRadius) + "f*");
+  w.stream(toUnicode, "", kToUnicode);
+  std::string infoBody = "<< /Title " + textString(info.title) + " /Producer (nocturne)";
+  if (info.created) infoBody += " /CreationDate (" + pdfDate(*info.created) + ')';
+  w.object(infoId, infoBody + " >>");
+
+  for (std::size_t k = 0; k < pages.size(); ++k) {
+    const int content = w.reserve();
+    w.object(pageIds[k], "<< /Type /Page /Parent " + reference(tree) + " /Resources " +
+                             reference(resources) + " /Contents " + reference(content) + " >>");
+    w.stream(content, "", pages[k].content());
+  }
+  return w.finish(catalog, infoId);
+}
+
+}  // namespace nocturne::pdf

@@ -1,0 +1,64 @@
+// A small PDF writer for printable sheets: pages of text, lines and boxes. Text is set in
+// Helvetica and Helvetica-Bold, two of the standard fonts every PDF reader has, in the WinAnsi
+// encoding; rating dots in a font of two glyphs drawn in the file itself, whose text layer reads
+// as U+25CF and U+25CB. Nothing is looked up on the system: the same pages give the same bytes
+// on every platform.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nocturne::pdf {
+
+enum class Font { regular, bold, dots };
+
+// The two characters of the dots font.
+inline constexpr char kFilledDot = '1';
+inline constexpr char kEmptyDot = '0';
+
+// Lengths are in points (1/72 inch), from the bottom left corner of the page.
+struct PageSize {
+  double width;
+  double height;
+};
+
+class Page {
+ public:
+  // Text whose baseline starts at x, y: WinAnsi bytes, or dot characters for Font::dots.
+  void text(Font font, double size, double x, double y, std::string_view text);
+  // A line, and a box's outline; gray runs from 0 (black) to 1 (white).
+  void line(double x1, double y1, double x2, double y2, double width, double gray = 0);
+  void box(double x, double y, double width, double height, double lineWidth, double gray = 0);
+
+  const std::string& content() const { return content_; }
+
+ private:
+  void setGray(double gray);
+
+  std::string content_;
+  double gray_ = 0;
+};
+
+// How wide a text is set in a font and size.
+double textWidth(Font font, double size, std::string_view text);
+
+// A code page 437 text in WinAnsi, for Font::regular and Font::bold: every letter, digit and
+// sign the two share as itself, a blank for NUL, and "?" for what WinAnsi lacks.
+std::string winAnsiFromCp437(std::string_view text);
+
+struct DocumentInfo {
+  std::string title;  // code page 437
+  // Seconds since 1970 (UTC) for the creation date; no date without one.
+  std::optional<std::int64_t> created;
+};
+
+// The whole file: the pages in order, all of one size.
+std::string documentBytes(PageSize size, const std::vector<Page>& pages, const DocumentInfo& info);
+
+// The date as PDF writes it, "D:YYYYMMDDHHmmSSZ".
+std::string pdfDate(std::int64_t secondsSince1970);
+
+}  // namespace nocturne::pdf
