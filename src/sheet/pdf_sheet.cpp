@@ -281,16 +281,16 @@ struct RosterColumn {
 };
 
 constexpr std::array<RosterColumn, 10> kRosterColumns = {{
-    {"#", 0.04},
-    {"Name", 0.17},
-    {"Clan", 0.10},
-    {"Sex", 0.07},
-    {"Gen.", 0.05},
-    {"Nature", 0.11},
-    {"Demeanor", 0.11},
-    {"Road", 0.11},
-    {"Willpower", 0.07},
-    {"Disciplines", 0.17},
+    {"#", 0.035},
+    {"Name", 0.15},
+    {"Clan", 0.095},
+    {"Sex", 0.065},
+    {"Gen.", 0.045},
+    {"Nature", 0.095},
+    {"Demeanor", 0.095},
+    {"Road", 0.10},
+    {"Willpower", 0.075},
+    {"Disciplines", 0.245},
 }};
 
 std::string disciplinesText(const Character& c) {
@@ -314,9 +314,29 @@ std::array<std::string, kRosterColumns.size()> rosterCells(const Character& c, s
           disciplinesText(c)};
 }
 
+// A roster cell: one line, or two where one would have to be too small to read, broken after
+// the comma nearest the middle.
+void rosterCell(Sheet& sheet, double size, double x, double width, double y,
+                std::string_view text) {
+  constexpr double kReadable = 7;
+  const auto comma = [&] {
+    std::size_t best = std::string_view::npos;
+    for (auto at = text.find(", "); at != std::string_view::npos; at = text.find(", ", at + 1))
+      if (best == std::string_view::npos ||
+          std::abs(static_cast<double>(at) - text.size() / 2.0) <
+              std::abs(static_cast<double>(best) - text.size() / 2.0))
+        best = at;
+    return best;
+  }();
+  if (fittedSize(Font::regular, size, text, width) >= kReadable || comma == std::string_view::npos)
+    return sheet.fitted(Font::regular, size, x, width, y, text);
+  sheet.fitted(Font::regular, kReadable, x, width, y - 4.5, text.substr(0, comma + 1));
+  sheet.fitted(Font::regular, kReadable, x, width, y + 2.5, text.substr(comma + 2));
+}
+
 void rosterPages(std::vector<Page>& pages, std::span<const Character> characters,
                  pdf::PageSize size) {
-  constexpr double kRowHeight = 14;
+  constexpr double kRowHeight = 15;
   constexpr double kTextSize = 8.5;
   std::size_t next = 0;
   while (next < characters.size()) {
@@ -342,8 +362,8 @@ void rosterPages(std::vector<Page>& pages, std::span<const Character> characters
     for (; next < characters.size() && y <= sheet.bottom(); ++next, y += kRowHeight) {
       const auto cells = rosterCells(characters[next], next + 1);
       for (std::size_t k = 0; k < cells.size(); ++k)
-        sheet.fitted(Font::regular, kTextSize, x[k], cellWidth(k), y, cells[k]);
-      sheet.rule(sheet.left(), sheet.right(), y + 4, 0.3);
+        rosterCell(sheet, kTextSize, x[k], cellWidth(k), y, cells[k]);
+      sheet.rule(sheet.left(), sheet.right(), y + 5, 0.3);
     }
     pages.push_back(sheet.take());
   }

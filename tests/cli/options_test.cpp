@@ -22,7 +22,7 @@ ParsedCommandLine parse(std::vector<std::string> arguments) {
 std::string described(const Options& o) {
   constexpr const char* kActions[] = {"dialogue", "help", "version", "random"};
   constexpr const char* kSeeds[] = {"standard", "given", "system"};
-  constexpr const char* kFormats[] = {"sheet", "text", "markdown", "json"};
+  constexpr const char* kFormats[] = {"sheet", "text", "markdown", "json", "pdf"};
   std::string out = kActions[static_cast<int>(o.action)];
   out += std::string(" seed=") + kSeeds[static_cast<int>(o.seedKind)];
   if (o.seedKind == SeedKind::given) out += ':' + std::to_string(o.seed);
@@ -30,6 +30,7 @@ std::string described(const Options& o) {
   if (o.format != SheetFormat::text) out += std::string(" format=") + kFormats[int(o.format)];
   if (o.outputFolder) out += " output=" + *o.outputFolder;
   if (o.force) out += " force";
+  if (o.paper) out += *o.paper == Paper::a4 ? " paper=a4" : " paper=letter";
   for (const Export& e : o.exports)
     out += std::string(" export=") + kFormats[int(e.format)] + ":" + e.path;
   for (std::size_t k = 0; k < o.identity.size(); ++k)
@@ -103,7 +104,12 @@ INSTANTIATE_TEST_SUITE_P(
             "= Random]=1 [16 = Toreador   17 = Tzismice   18 = Ventrue     0 = Random]=1 "
             "[What is your character's Demeanor]=24"},
         Accepted{{"--export", "json:a.json", "--export=sheet:C:\\x.txt", "--force"},
-                 "dialogue seed=standard force export=json:a.json export=sheet:C:\\x.txt"}),
+                 "dialogue seed=standard force export=json:a.json export=sheet:C:\\x.txt"},
+        // The paper goes with --random and with the dialogue's exports alike, in any case.
+        Accepted{{"--random", "--format=pdf", "--paper", "Letter"},
+                 "random seed=standard format=pdf paper=letter"},
+        Accepted{{"--export=pdf:a.pdf", "--pap=A4"},
+                 "dialogue seed=standard paper=a4 export=pdf:a.pdf"}),
     ::testing::PrintToStringParamName());
 
 struct Refused {
@@ -144,15 +150,17 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{{"--random", "--count=0"}, "invalid count '0' (a number from 1 to 10000)"},
         Refused{{"--random", "--count=10001"}, "invalid count '10001' (a number from 1 to 10000)"},
         Refused{{"--random", "--count=2.5"}, "invalid count '2.5' (a number from 1 to 10000)"},
-        Refused{{"--random", "--format=pdf"},
-                "invalid format 'pdf' (sheet, text, markdown or json)"},
+        Refused{{"--random", "--format=ps"},
+                "invalid format 'ps' (sheet, text, markdown, json or pdf)"},
+        Refused{{"--random", "--format=pdf", "--paper", "b5"}, "invalid paper 'b5' (a4 or letter)"},
+        Refused{{"--paper="}, "invalid paper '' (a4 or letter)"},
         Refused{{"--random", "--output="}, "option '--output' needs a folder"},
         Refused{{"--export=json"},
-                "invalid export 'json' (FORMAT:PATH, FORMAT sheet, text, markdown or json)"},
-        Refused{{"--export=pdf:a"},
-                "invalid export 'pdf:a' (FORMAT:PATH, FORMAT sheet, text, markdown or json)"},
+                "invalid export 'json' (FORMAT:PATH, FORMAT sheet, text, markdown, json or pdf)"},
+        Refused{{"--export=ps:a"},
+                "invalid export 'ps:a' (FORMAT:PATH, FORMAT sheet, text, markdown, json or pdf)"},
         Refused{{"--export=json:"},
-                "invalid export 'json:' (FORMAT:PATH, FORMAT sheet, text, markdown or json)"},
+                "invalid export 'json:' (FORMAT:PATH, FORMAT sheet, text, markdown, json or pdf)"},
         // A reply the identity question would refuse, so the batch would ask for ever.
         Refused{{"--random", "--name", "Smith, John"},
                 "invalid --name 'Smith, John' (not a reply the question takes; a text with a comma "
