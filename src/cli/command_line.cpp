@@ -272,13 +272,18 @@ std::optional<int> CommandLine::runWithoutDialogue() {
 
 int CommandLine::playDialogue(Keyboard& keyboard, Display& display, bool interactive,
                               SheetFileSystem& files) {
+  interactive_ = interactive;
   DialogueOutcome outcome = runDialogue(keyboard, display, interactive, seed_, files);
   finished_ = std::move(outcome.character);
+  savedPath_ = std::move(outcome.savedPath);
   return outcome.status;
 }
 
 int CommandLine::finish(int status) {
   const Options& options = parsed_.options;
+  // A window that closes at the end, as a desktop launcher's does, leaves no other trace.
+  if (interactive_ && savedPath_)
+    report("the sheet is saved in '" + platform::absolutePath(*savedPath_) + "'");
   if (finished_) {
     const PdfSettings pdf = pdfSettings(options);
     for (const Export& e : options.exports) {

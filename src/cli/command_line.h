@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "cli/options.h"
 #include "console/display.h"
@@ -33,6 +34,8 @@ class CommandLine {
   ParsedCommandLine parsed_;
   std::uint32_t seed_ = 0;
   std::optional<Character> finished_;
+  std::optional<std::string> savedPath_;
+  bool interactive_ = false;
 };
 
 }  // namespace nocturne::cli

@@ -19,6 +19,10 @@ int systemRandom(std::uint32_t& value);
 // of the failure.
 int writeFile(const std::string& path, std::string_view bytes, WritePolicy policy);
 
+// The path from the root: a relative one as seen from the current folder. As it was when the
+// current folder cannot be read.
+std::string absolutePath(const std::string& path);
+
 // All of the bytes to standard output or standard error, unchanged: 0, or the errno (EPIPE for
 // a reader that has gone).
 int writeStandardOutput(std::string_view bytes);

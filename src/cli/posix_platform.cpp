@@ -31,6 +31,16 @@ int writeFile(const std::string& path, std::string_view bytes, WritePolicy polic
   return writeWholeFile(path, bytes, policy);
 }
 
+std::string absolutePath(const std::string& path) {
+  if (path.starts_with('/')) return path;
+  char* folder = ::getcwd(nullptr, 0);
+  if (folder == nullptr) return path;
+  std::string absolute = folder;
+  std::free(folder);
+  if (!absolute.ends_with('/')) absolute += '/';
+  return absolute + path;
+}
+
 int writeStandardOutput(std::string_view bytes) {
   return io::writeAll(STDOUT_FILENO, bytes);
 }

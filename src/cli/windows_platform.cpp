@@ -46,6 +46,18 @@ int writeFile(const std::string& path, std::string_view bytes, WritePolicy polic
   return writeWholeFile(path, bytes, policy);
 }
 
+std::string absolutePath(const std::string& path) {
+  const std::optional<std::wstring> wide = widen(path);
+  if (!wide) return path;
+  const DWORD size = ::GetFullPathNameW(wide->c_str(), 0, nullptr, nullptr);
+  if (size == 0) return path;
+  std::wstring full(size, L'\0');
+  const DWORD length = ::GetFullPathNameW(wide->c_str(), size, full.data(), nullptr);
+  if (length == 0 || length >= size) return path;
+  full.resize(length);
+  return narrow(full);
+}
+
 int writeStandardOutput(std::string_view bytes) {
   return writeStandard(STD_OUTPUT_HANDLE, bytes);
 }

@@ -243,6 +243,7 @@ std::string Console::readUndrawnReply() {
     screen_.moveCursor(std::min(screen_.row() + wraps, kTextRows), 1);
   }
   lineBreak();
+  keyboard_.replyTaken(*line);
   return *std::move(line);
 }
 
@@ -287,6 +288,7 @@ std::string Console::readReply() {
   layout.show(reply, reply.size());
   display_.replyEntered(layout.shownWithWraps(reply));
   lineBreak();
+  keyboard_.replyTaken(reply);
   return reply;
 }
 
@@ -306,7 +308,10 @@ void Console::setColour(int colour) {
 
 void Console::waitKey() {
   present();
-  if (keyboard_.readKey().code != KeyCode::endOfInput) return;
+  if (keyboard_.readKey().code != KeyCode::endOfInput) {
+    keyboard_.keyTaken();
+    return;
+  }
   // The run did not finish: no report for a plain end of input, but not status 0 either.
   if (const int error = keyboard_.readError(); error != 0)
     stopWithError(fileErrorMessage(error), kReadReplySite);

@@ -43,6 +43,12 @@ class Console {
   // open file first.
   [[noreturn]] void stopWithError(std::string_view message, FailSite site);
 
+  // The dialogue has reached the point a replay of the replies so far brings it back to.
+  void markResumePoint() { keyboard_.markResumePoint(); }
+
+  // Standard input and standard output are both terminals: someone is at the keyboard.
+  bool interactive() const { return interactive_; }
+
   const Screen& screen() const { return screen_; }
   Screen& screen() { return screen_; }
   int colour() const { return colour_; }

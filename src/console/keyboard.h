@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace nocturne {
 
@@ -68,6 +69,13 @@ class Keyboard {
   // Before "Hit any key to return to system": a short pause (kTypeaheadPause), then drop keys
   // typed ahead.
   virtual void pauseAndDiscardTypeahead() {}
+
+  // What the console tells a keyboard that keeps the replies: a reply as it was entered (code
+  // page 437), a key wait that took its key, and the point the dialogue can be brought back to
+  // by replaying what came before (the save offer).
+  virtual void replyTaken(std::string_view /*reply*/) {}
+  virtual void keyTaken() {}
+  virtual void markResumePoint() {}
 
   // Called before every read that may wait for input, so that output held back is seen first.
   void beforeWaiting(std::function<void()> hook) { beforeWaiting_ = std::move(hook); }

@@ -40,6 +40,7 @@ void CreationFlow::create() {
 void CreationFlow::run(SheetFileSystem& files) {
   create();
   showSheet(console_, character_);
+  console_.markResumePoint();
   saveSheet(console_, character_, files);
 }
 
@@ -66,16 +67,31 @@ class WatchedFiles final : public SheetFileSystem {
   }
   int write(Handle handle, std::string_view bytes) override { return files_.write(handle, bytes); }
   int close(Handle handle) override { return files_.close(handle); }
-  int commit(const std::string& path) override { return files_.commit(path); }
+  int commit(const std::string& path) override {
+    const int error = files_.commit(path);
+    if (error == 0) saved_ = path;
+    return error;
+  }
   void discard(const std::string& path) override {
     failed_ = true;
     files_.discard(path);
   }
   std::string defaultFolder() override { return files_.defaultFolder(); }
+  bool exists(const std::string& path) override { return files_.exists(path); }
+  bool isFolder(const std::string& path) override { return files_.isFolder(path); }
+  std::string homeFolder() override { return files_.homeFolder(); }
+  char separator() const override { return files_.separator(); }
+  std::string_view separators() const override { return files_.separators(); }
+  std::optional<std::string> systemName(std::string_view utf8) override {
+    return files_.systemName(utf8);
+  }
+
+  const std::optional<std::string>& saved() const { return saved_; }
 
  private:
   SheetFileSystem& files_;
   bool failed_ = false;
+  std::optional<std::string> saved_;
 };
 
 }  // namespace
@@ -103,6 +119,8 @@ DialogueOutcome runDialogue(Keyboard& keyboard, Display& display, bool interacti
   }
   // A failed save leaves the character whole, and a copy elsewhere may be all the user keeps.
   if ((ended && outcome.status == 0) || files.saveFailed()) outcome.character = flow.character();
+  outcome.saveFailed = files.saveFailed();
+  outcome.savedPath = files.saved();
   return outcome;
 }
 

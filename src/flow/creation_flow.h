@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "console/console.h"
 #include "console/random_source.h"
@@ -43,6 +44,9 @@ struct DialogueOutcome {
   // The character, when the run went through to its end with status 0 or only its save failed
   // (not after a break, the end of the input or any other failure).
   std::optional<Character> character;
+  // Where the sheet was saved, in the file system's names; whether a save was tried and failed.
+  std::optional<std::string> savedPath;
+  bool saveFailed = false;
 };
 
 // The same with the generator starting from the given state.

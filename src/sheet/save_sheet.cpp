@@ -1,10 +1,11 @@
 #include "sheet/save_sheet.h"
 
 #include <array>
+#include <cerrno>
 #include <string_view>
 
-#include "console/cp437.h"
 #include "console/file_error.h"
+#include "sheet/save_path.h"
 #include "sheet/sheet_layout.h"
 
 namespace nocturne {
@@ -15,8 +16,6 @@ constexpr std::string_view kFolderQuestion =
     "Where do you want the file to be saved? (default is the desktop)";
 constexpr std::string_view kNameQuestion =
     "What do you want the file to be called? (default is CHAR1)";
-constexpr std::string_view kDefaultName = "char1";
-constexpr std::string_view kExtension = ".txt";
 
 // The file is written in two phases: the layout's first part to new content, then the rest
 // appended after reopening it; only then does the new content replace the file.
@@ -61,11 +60,10 @@ void saveSheet(Console& console, const Character& character, SheetFileSystem& fi
   if (upperCase(console.askText(kSaveQuestion)) != "Y") return;
   std::string folder = console.askText(kFolderQuestion);
   std::string name = console.askText(kNameQuestion);
-  if (name.empty()) name = kDefaultName;
-  // Handed to the file system as built; its names are UTF-8. An empty folder reply means the
-  // desktop, which the platform names (already in UTF-8), or else the current folder.
-  const std::string path = (folder.empty() ? files.defaultFolder() : cp437::toUtf8(folder)) +
-                           cp437::toUtf8(name + std::string(kExtension));
+  // On a terminal a bare Enter never replaces an earlier character; scripts keep char1.txt.
+  const std::optional<std::string> built = savePath(folder, name, files, console.interactive());
+  if (!built) console.stopWithError(fileErrorMessage(EILSEQ), kOpenForWritingSite);
+  const std::string& path = *built;
   for (const Phase& phase : kPhases)
     writePhase(console, files, path, fileBytes(character, phase.firstLine, phase.endLine),
                phase.append);

@@ -7,6 +7,7 @@
 // system that writes the file directly needs neither (the defaults).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,9 +41,22 @@ class SheetFileSystem {
   virtual int commit(const std::string& /*path*/) { return 0; }
   // The new content is dropped; the file stays as it was.
   virtual void discard(const std::string& /*path*/) {}
-  // The folder an empty folder reply stands for, ending in a separator, as a UTF-8 path (the
-  // user's desktop); empty for the current folder.
+  // The folder an empty folder reply stands for, ending in a separator, as a path of this file
+  // system (the user's desktop); empty for the current folder.
   virtual std::string defaultFolder() { return {}; }
+
+  // What the save's replies are read against. Paths here are the file system's own: names in
+  // the character set it keeps them in.
+  virtual bool exists(const std::string& /*path*/) { return false; }
+  virtual bool isFolder(const std::string& /*path*/) { return false; }
+  // The folder "~" stands for, without a final separator; empty where a reply's "~" is a name.
+  virtual std::string homeFolder() { return {}; }
+  // The separator a folder's name ends in; also accepted, the other characters of separators().
+  virtual char separator() const { return '/'; }
+  virtual std::string_view separators() const { return "/"; }
+  // A name typed in UTF-8 as the file system keeps it; nothing when its character set lacks one
+  // of the characters.
+  virtual std::optional<std::string> systemName(std::string_view utf8) { return std::string(utf8); }
 };
 
 }  // namespace nocturne

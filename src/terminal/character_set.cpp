@@ -84,16 +84,15 @@ CharacterSet::CharacterSet(const std::string& name, Conversions conversions) : C
   if (namesUtf8(name)) return;
   utf8_ = false;
   name_ = name;
-  std::shared_ptr<void> toSet;
   if (conversions == Conversions::iconv) {
-    toSet = openIconv(name.c_str(), "UTF-8");
+    toSet_ = openIconv(name.c_str(), "UTF-8");
     fromSet_ = openIconv("UTF-32LE", name.c_str());
   }
-  if (!toSet || !fromSet_) fromSet_ = nullptr;  // ASCII
+  if (!toSet_ || !fromSet_) fromSet_ = toSet_ = nullptr;  // ASCII
   for (int ch = 0; ch < 256; ++ch) {
     std::string bytes;
     if (fromSet_) {
-      bytes = convert(handle(toSet), glyphs_[ch]);
+      bytes = convert(handle(toSet_), glyphs_[ch]);
     } else if (glyphs_[ch].size() == 1 && static_cast<unsigned char>(glyphs_[ch][0]) < 0x80) {
       bytes = glyphs_[ch];
     }
@@ -180,6 +179,22 @@ std::string CharacterSet::fromUtf8(std::string_view utf8) const {
       out += '?';
     }
   }
+  return out;
+}
+
+std::optional<std::string> CharacterSet::encode(std::string_view utf8) const {
+  if (utf8_ || !toSet_) return std::string(utf8);
+  iconv_t cd = handle(toSet_);
+  std::string out(utf8.size() * 4 + 16, '\0');
+  char* in = const_cast<char*>(utf8.data());
+  std::size_t inLeft = utf8.size();
+  char* to = out.data();
+  std::size_t outLeft = out.size();
+  ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  if (::iconv(cd, &in, &inLeft, &to, &outLeft) == static_cast<std::size_t>(-1) || inLeft != 0 ||
+      ::iconv(cd, nullptr, nullptr, &to, &outLeft) == static_cast<std::size_t>(-1))
+    return std::nullopt;
+  out.resize(out.size() - outLeft);
   return out;
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -53,12 +54,17 @@ class CharacterSet {
   // UTF-8 text of code page 437 characters (the transcript) in this set, each character as its
   // glyph; ASCII as it is.
   std::string fromUtf8(std::string_view utf8) const;
+  // UTF-8 text exactly in this set, as a file name is written in it; nothing when the set lacks
+  // one of its characters. Unchanged where the set is UTF-8 or cannot be converted to.
+  std::optional<std::string> encode(std::string_view utf8) const;
 
  private:
   bool utf8_ = true;
   std::string name_ = "UTF-8";
   std::array<std::string, 256> glyphs_;
-  std::shared_ptr<void> fromSet_;  // iconv from this set to UTF-32LE, shared by copies; none: ASCII
+  std::shared_ptr<void> fromSet_;
+  std::shared_ptr<void> toSet_;  // iconv from UTF-8 to this set, likewise  // iconv from this set
+                                 // to UTF-32LE, shared by copies; none: ASCII
 };
 
 // The ASCII character the saved sheet draws a code page 437 box-drawing character with, by the

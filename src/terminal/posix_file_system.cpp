@@ -1,6 +1,9 @@
 #include "terminal/posix_file_system.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <cstdlib>
 
 #include "console/fd_io.h"
 #include "terminal/desktop_folder.h"
@@ -45,6 +48,28 @@ void PosixFileSystem::discard(const std::string& path) {
 
 std::string PosixFileSystem::defaultFolder() {
   return desktopFolder();
+}
+
+bool PosixFileSystem::exists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool PosixFileSystem::isFolder(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string PosixFileSystem::homeFolder() {
+  const char* home = std::getenv("HOME");
+  std::string folder = home ? home : "";
+  while (folder.size() > 1 && folder.ends_with('/')) folder.pop_back();
+  return folder;
+}
+
+std::optional<std::string> PosixFileSystem::systemName(std::string_view utf8) {
+  if (!names_) names_ = CharacterSet::fromLocale(conversions_);
+  return names_->encode(utf8);
 }
 
 }  // namespace nocturne

@@ -218,4 +218,24 @@ std::string defaultFolderFrom(const std::wstring& desktop) {
   return folder;
 }
 
+namespace {
+
+DWORD attributesOf(const std::string& path) {
+  const std::optional<std::wstring> wide = widen(path);
+  return wide ? ::GetFileAttributesW(wide->c_str()) : INVALID_FILE_ATTRIBUTES;
+}
+
+}  // namespace
+
+bool WindowsFileSystem::exists(const std::string& path) {
+  return attributesOf(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool WindowsFileSystem::isFolder(const std::string& path) {
+  // "C:" alone is the drive's current folder, which a final backslash would change to its root.
+  if (path.size() == 2 && path[1] == ':') return false;
+  const DWORD attributes = attributesOf(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 }  // namespace nocturne

@@ -55,6 +55,10 @@ class WindowsFileSystem : public SheetFileSystem {
   void discard(const std::string& path) override;
   // The Desktop known folder, or the current folder when it does not exist.
   std::string defaultFolder() override;
+  bool exists(const std::string& path) override;
+  bool isFolder(const std::string& path) override;
+  char separator() const override { return '\\'; }
+  std::string_view separators() const override { return "\\/"; }
 
  private:
   std::map<std::string, WindowsFileWriter> saves_;  // by the path saved to

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -78,6 +79,51 @@ TEST(SaveFromTheProgram, AFolderThatDoesNotExistEndsWithStatusOneAndNoFile) {
   ASSERT_GE(run.transcript.size(), report.size());
   EXPECT_EQ(run.transcript.substr(run.transcript.size() - report.size()), report);
   EXPECT_TRUE(fs::is_empty(folder.path));
+}
+
+// "~" is the home (the test's folder), a folder named without its final "/" is that folder, and
+// redirected a bare Enter at the name keeps replacing char1.txt, which scripts may rely on.
+TEST(SaveFromTheProgram, TheFolderReplyIsReadAsTheUserMeansIt) {
+  TempFolder folder;
+  fs::create_directories(folder.path / "chars" / "old");
+  std::ofstream(folder.path / "chars" / "char1.txt") << "older";
+  const std::pair<std::string, fs::path> cases[] = {
+      {"~", folder.path / "char1.txt"},
+      {"~/chars", folder.path / "chars" / "char1.txt"},
+      {"chars/old", folder.path / "chars" / "old" / "char1.txt"},
+      {folder.path.string() + "/chars/old/", folder.path / "chars" / "old" / "char1.txt"},
+      {"chars/o", folder.path / "chars" / "ochar1.txt"},
+  };
+  for (const auto& [reply, saved] : cases) {
+    const auto run = runProgram(replies(reply, ""), folder.path);
+    EXPECT_EQ(run.status, 0) << reply;
+    EXPECT_EQ(readFile(saved).size(), 3280u) << reply;
+    EXPECT_EQ(run.errors, "") << reply;
+  }
+  EXPECT_FALSE(fs::exists(folder.path / "chars" / "char2.txt"));
+}
+
+// Under a Latin-1 locale the path is written in Latin-1: the name typed reaches an existing
+// folder of Latin-1 name, and the file's name is the Latin-1 bytes of what was typed.
+TEST(SaveFromTheProgram, ThePathIsInTheLocalesCharacterSet) {
+  if (::newlocale(LC_CTYPE_MASK, "fr_FR.ISO-8859-1", nullptr) == nullptr)
+    GTEST_SKIP() << "no fr_FR.ISO-8859-1 locale (.ci/run makes it)";
+  TempFolder folder;
+  fs::create_directory(folder.path / "caf\xE9");
+  const auto run = runProgram(replies("caf\xC3\xA9", "Zo\xC3\xAB"), folder.path, {},
+                              {"LC_ALL=fr_FR.ISO-8859-1"});
+  EXPECT_EQ(run.status, 0) << run.transcript.substr(run.transcript.size() - 200);
+  EXPECT_EQ(readFile(folder.path / "caf\xE9" / "Zo\xEB.txt").size(), 3280u);
+  // A character that Latin-1 lacks names no file there.
+  const auto bad =
+      runProgram(replies("", "\xE2\x95\xAC"), folder.path, {}, {"LC_ALL=fr_FR.ISO-8859-1"});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_TRUE(
+      bad.transcript.ends_with("\nBad file name in module NOCTURNE at address 0002:0112\n"));
+  // UTF-8 locales write UTF-8, as before.
+  const auto utf8 = runProgram(replies("", "Zo\xC3\xAB"), folder.path, {}, {"LC_ALL=C.UTF-8"});
+  EXPECT_EQ(utf8.status, 0);
+  EXPECT_EQ(readFile(folder.path / "Zo\xC3\xAB.txt").size(), 3280u);
 }
 
 TEST(SaveFromTheProgram, AFullDiskEndsWithStatusOne) {

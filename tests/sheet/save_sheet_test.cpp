@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,32 @@ class FakeFileSystem : public SheetFileSystem {
   };
   std::optional<Failure> failure;
 
+  std::set<std::string> folders;
+  std::string home;
+  // Names as a Latin-1 file system keeps them: a character past U+00FF has no name there.
+  bool latin1 = false;
+
   std::string defaultFolder() override { return DESKTOP; }
+  bool exists(const std::string& path) override {
+    return files.count(path) > 0 || folders.count(path) > 0;
+  }
+  bool isFolder(const std::string& path) override { return folders.count(path) > 0; }
+  std::string homeFolder() override { return home; }
+  std::optional<std::string> systemName(std::string_view utf8) override {
+    if (!latin1) return std::string(utf8);
+    std::string bytes;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+      const auto b = static_cast<unsigned char>(utf8[i]);
+      if (b < 0x80) {
+        bytes += utf8[i];
+      } else if ((b == 0xC2 || b == 0xC3) && i + 1 < utf8.size()) {
+        bytes += static_cast<char>(((b & 0x03) << 6) | (utf8[++i] & 0x3F));
+      } else {
+        return std::nullopt;
+      }
+    }
+    return bytes;
+  }
   Opened openForWriting(const std::string& path) override {
     if (int e = fails(Op::openForWriting)) return {-1, e};
     pending[path].clear();
@@ -160,6 +186,75 @@ TEST(SaveSheet, BuildsThePathFromTheRepliesAsTyped) {
     ASSERT_EQ(files.files.size(), 1u);
     EXPECT_EQ(files.files.begin()->first, c.path);
   }
+}
+
+// The replies as the user means them: "~", a folder named without its final separator, and on
+// a terminal the first free default name; anything else joined as typed.
+TEST(SaveSheet, ReadsTheFolderAndNameRepliesAsTheUserMeansThem) {
+  struct Case {
+    const char* folder;
+    const char* name;
+    bool terminal;
+    const char* path;
+  };
+  const Case cases[] = {
+      {"~", "", false, "/home/me/char1.txt"},
+      {"~/chars/", "bob", false, "/home/me/chars/bob.txt"},
+      {"~/chars", "", false, "/home/me/chars/char1.txt"},
+      {"~/none", "", false, "/home/me/nonechar1.txt"},
+      {"~chars", "", false, "~charschar1.txt"},
+      {"/home/me/chars", "", false, "/home/me/chars/char1.txt"},
+      {"chars", "bob", false, "chars/bob.txt"},
+      {"char", "s", false, "chars.txt"},
+      {"out/ch", "", false, "out/chchar1.txt"},
+      // char1.txt and char2.txt are on the desktop already.
+      {"", "", true, DESKTOP "char3.txt"},
+      {"", "", false, DESKTOP "char1.txt"},
+      {"", "char1", true, DESKTOP "char1.txt"},
+      {"chars/", "", true, "chars/char1.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.folder) + " | " + c.name + (c.terminal ? " | terminal" : ""));
+    Harness<> h;
+    FakeFileSystem files;
+    files.home = "/home/me";
+    files.folders = {"/home/me", "/home/me/chars", "chars"};
+    files.files = {{DESKTOP "char1.txt", "first"}, {DESKTOP "char2.txt", "second"}};
+    Console console(h.input, h.display, c.terminal);
+    h.input.add({"Y", c.folder, c.name});
+    saveSheet(console, filledCharacter(), files);
+    EXPECT_EQ(files.files[c.path], goldenSheet());
+    if (std::string(c.path) != DESKTOP "char1.txt") {
+      EXPECT_EQ(files.files[DESKTOP "char1.txt"], "first");
+    }
+    EXPECT_EQ(files.files[DESKTOP "char2.txt"], "second");
+  }
+}
+
+// Where no home is known (Windows), "~" is a name like any other.
+TEST(SaveSheet, WithoutAHomeFolderTheTildeIsAName) {
+  Harness<> h;
+  FakeFileSystem files;
+  save(h, filledCharacter(), {"Y", "~", "x"}, files);
+  EXPECT_EQ(files.files.count("~x.txt"), 1u);
+}
+
+// The path in the file system's own character set; a character it lacks is a bad file name,
+// reported before anything is opened.
+TEST(SaveSheet, NamesAreWrittenInTheFileSystemsCharacterSet) {
+  Harness<> h;
+  FakeFileSystem files;
+  files.latin1 = true;
+  save(h, filledCharacter(), {"Y", "caf\x82/", "Zo\x89"}, files);  // café/ and Zoë
+  EXPECT_EQ(files.files.count("caf\xE9/Zo\xEB.txt"), 1u);
+
+  Harness<> bad;
+  FakeFileSystem latin1;
+  latin1.latin1 = true;
+  EXPECT_EQ(save(bad, filledCharacter(), {"Y", "", "\xCE"}, latin1), 1);  // a box-drawing cross
+  EXPECT_TRUE(latin1.files.empty());
+  EXPECT_TRUE(latin1.log.empty());
+  EXPECT_NE(transcriptOf(bad).find("\nBad file name in module NOCTURNE"), std::string::npos);
 }
 
 TEST(SaveSheet, FieldsAreWrittenAsHeldWithNulBytesForThoseNeverAssigned) {

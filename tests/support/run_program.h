@@ -41,13 +41,22 @@ struct TempFolder {
 };
 
 // The test's environment with HOME set to home and no XDG folder settings, so that the default
-// save folder is decided by home alone.
-inline std::vector<std::string> environmentWithHome(const std::filesystem::path& home) {
+// save folder is decided by home alone; then the given NAME=value settings, which replace the
+// test's own.
+inline std::vector<std::string> environmentWithHome(const std::filesystem::path& home,
+                                                    const std::vector<std::string>& given = {}) {
   std::vector<std::string> variables = {"HOME=" + home.string()};
+  variables.insert(variables.end(), given.begin(), given.end());
+  const auto isGiven = [&given](std::string_view variable) {
+    for (const std::string& g : given)
+      if (variable.starts_with(g.substr(0, g.find('=') + 1))) return true;
+    return false;
+  };
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string_view variable = *entry;
     if (variable.starts_with("HOME=") || variable.starts_with("XDG_DESKTOP_DIR=") ||
-        variable.starts_with("XDG_CONFIG_HOME="))
+        variable.starts_with("XDG_CONFIG_HOME=") || variable.starts_with("XDG_STATE_HOME=") ||
+        isGiven(variable))
       continue;
     variables.emplace_back(variable);
   }
@@ -59,7 +68,8 @@ inline std::vector<std::string> environmentWithHome(const std::filesystem::path&
 // it could not be started. The folder is its home too: without a Desktop folder there, a save
 // to the default folder lands in the folder itself.
 inline pid_t startProgram(const std::filesystem::path& folder, int input, int output,
-                          const std::vector<std::string>& arguments = {}, int errors = -1) {
+                          const std::vector<std::string>& arguments = {}, int errors = -1,
+                          const std::vector<std::string>& environment = {}) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, input, 0);
@@ -70,7 +80,7 @@ inline pid_t startProgram(const std::filesystem::path& folder, int input, int ou
                                    "sh",      folder.c_str(), NOCTURNE_BINARY};
   for (const std::string& argument : arguments) argv.push_back(argument.c_str());
   argv.push_back(nullptr);
-  const std::vector<std::string> variables = environmentWithHome(folder);
+  const std::vector<std::string> variables = environmentWithHome(folder, environment);
   std::vector<char*> envp;
   for (const std::string& variable : variables) envp.push_back(const_cast<char*>(variable.c_str()));
   envp.push_back(nullptr);
@@ -90,7 +100,8 @@ inline int waitForProgram(pid_t pid) {
 }
 
 inline ProgramRun runProgram(const std::string& replies, const std::filesystem::path& folder,
-                             const std::vector<std::string>& arguments = {}) {
+                             const std::vector<std::string>& arguments = {},
+                             const std::vector<std::string>& environment = {}) {
   const auto input = folder / ".replies";
   const auto output = folder / ".transcript";
   const auto errors = folder / ".errors";
@@ -99,7 +110,7 @@ inline ProgramRun runProgram(const std::string& replies, const std::filesystem::
   const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   ProgramRun run;
-  run.status = waitForProgram(startProgram(folder, in, out, arguments, err));
+  run.status = waitForProgram(startProgram(folder, in, out, arguments, err, environment));
   ::close(in);
   ::close(out);
   ::close(err);
