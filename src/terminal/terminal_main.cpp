@@ -122,7 +122,7 @@ TerminalMode chooseTerminalMode(bool keysFromTerminal, bool screenOnTerminal,
 int runOnTerminal(const PlayDialogue& play, TerminalStreams streams) {
   const bool keysFromTerminal = ::isatty(streams.input);
   const bool screenOnTerminal = ::isatty(streams.output);
-  PosixFileSystem files;
+  PosixFileSystem files(kConversions);
   // Redirected both ways, the terminal's environment does not matter and is not read.
   if (!keysFromTerminal && !screenOnTerminal) return runRedirected(play, streams, files);
 
