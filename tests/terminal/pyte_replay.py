@@ -39,6 +39,9 @@ CASES = [
     ("typical", "vt220"),
 ]
 SETTLE_SECONDS = 5
+# On a terminal the program's last line, on standard error once the terminal is given back,
+# says where the sheet went.
+SAVED = "nocturne: the sheet is saved in '"
 
 
 class RepeatingScreen(pyte.Screen):
@@ -82,6 +85,21 @@ def expected_rows(program, replies, folder):
     return rows(screen)
 
 
+def matches(got, want, saved):
+    """The screen is the transcript's; after the save, the transcript's moved up as far as the
+    line that says where the sheet went, below it, takes it."""
+    if got == want or not saved:
+        return got == want
+    lines = [number for number, row in enumerate(got) if row.startswith(SAVED + saved)]
+    if len(lines) != 1 or any(got[lines[0] + 1:]):
+        return False
+    above = got[: lines[0]]
+    shown = list(want)
+    while shown and not shown[-1]:
+        shown.pop()
+    return len(above) >= len(shown) - 2 and shown[-len(above):] == above
+
+
 def start(program, term, folder):
     pid, master = pty.fork()
     if pid == 0:
@@ -105,8 +123,9 @@ def replay(program, data, run, term):
         try:
             for typed in range(len(lines) + 1):
                 want = expected_rows(program, "".join(l + "\n" for l in lines[:typed]), folder)
+                saved = os.path.join(own, "char1.txt") if typed == len(lines) else None
                 deadline = time.monotonic() + SETTLE_SECONDS
-                while rows(screen) != want and not ended:
+                while not matches(rows(screen), want, saved) and not ended:
                     left = deadline - time.monotonic()
                     if left <= 0:
                         break
@@ -121,7 +140,7 @@ def replay(program, data, run, term):
                         ended = True
                     stream.feed(chunk)
                 got = rows(screen)
-                if got != want:
+                if not matches(got, want, saved):
                     print(f"{run} on TERM={term}: after {typed} replies the screen differs")
                     for number, (g, w) in enumerate(zip(got, want), 1):
                         mark = "  " if g == w else "!="
