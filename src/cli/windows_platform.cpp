@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "cli/platform.h"
+#include "windows/wide_text.h"
 #include "windows/windows_file_system.h"
 
 namespace nocturne::cli::platform {
