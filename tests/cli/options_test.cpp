@@ -73,6 +73,10 @@ INSTANTIATE_TEST_SUITE_P(
         Accepted{{"-hx"}, "help seed=standard"},
         Accepted{{"--version", "x"}, "version seed=standard"},
         Accepted{{"--vers"}, "version seed=standard"},
+        // Help asked for with the batch's options but without --random is still help.
+        Accepted{{"--count=2", "--help"}, "help seed=standard count=2"},
+        Accepted{{"--format=json", "--output=d", "--version"},
+                 "version seed=standard format=json output=d"},
         Accepted{{"--seed", "12345"}, "dialogue seed=given:12345"},
         Accepted{{"--seed=0"}, "dialogue seed=given:0"},
         Accepted{{"--seed=16777215"}, "dialogue seed=given:16777215"},
@@ -145,6 +149,11 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{{"--seed=-1"}, "invalid seed '-1' (a number from 0 to 16777215, or random)"},
         Refused{{"--seed=+5"}, "invalid seed '+5' (a number from 0 to 16777215, or random)"},
         Refused{{"--seed="}, "invalid seed '' (a number from 0 to 16777215, or random)"},
+        // "random" is a value, not an option name: no prefix of it, no other case.
+        Refused{{"--seed", "r"}, "invalid seed 'r' (a number from 0 to 16777215, or random)"},
+        Refused{{"--seed=rand"}, "invalid seed 'rand' (a number from 0 to 16777215, or random)"},
+        Refused{{"--seed=Random"},
+                "invalid seed 'Random' (a number from 0 to 16777215, or random)"},
         Refused{{"--seed=99999999999999999999"},
                 "invalid seed '99999999999999999999' (a number from 0 to 16777215, or random)"},
         Refused{{"--random", "--count=0"}, "invalid count '0' (a number from 1 to 10000)"},
@@ -169,6 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "invalid --age '\"300\" years' (not a reply the question takes; a text with a "
                 "comma goes in double quotes)"},
         Refused{{"--random", "--haven", "a\nb"}, "invalid --haven 'a\nb' (a line break)"},
+        Refused{{"--random", "--name", "Ann\rX"}, "invalid --name 'Ann\rX' (a line break)"},
         // A menu reply the question would refuse or take as no choice at all.
         Refused{{"--random", "--sex", "3"}, "invalid --sex '3' (male, female, 1 or 2)"},
         Refused{{"--random", "--sex", "m"}, "invalid --sex 'm' (male, female, 1 or 2)"},
