@@ -48,8 +48,18 @@ TEST(StreamKeyboard, CharactersAreMappedToTheCodePage) {
       {"\xE2\x98\xBA", "?"},                     // the glyph of byte 1 is not typed text
       {"a\xFF"
        "b",
-       "a?b"},                                       // an invalid byte
-      {"\xE2\x82", "??"},                            // a cut-off sequence: each byte
+       "a?b"},             // an invalid byte
+      {"\xE2\x82", "??"},  // a cut-off sequence: each byte
+      // Each byte of a form UTF-8 forbids is one "?": overlong, a surrogate, past U+10FFFF;
+      // a character past the code page is one.
+      {"\xC0\xAF", "??"},
+      {"\xE0\x80\xAF", "???"},
+      {"\xED\xA0\x80", "???"},
+      {"\xF4\x90\x80\x80", "????"},
+      {"\xF4\x8F\xBF\xBF", "?"},
+      {"\xE2\x82"
+       "a",
+       "??a"},
       {"\xC2\xA0", "\xFF"},                          // no-break space
       {std::string("a\0b\x1B[2J\x7F", 8), "ab[2J"},  // other controls are dropped
   };

@@ -84,6 +84,17 @@ TEST(CharacterSet, UnreachableSetsAreAscii) {
       EXPECT_TRUE(glyph[0] >= 0x20 && glyph[0] < 0x7F) << set.name() << " " << ch;
     }
     EXPECT_EQ(glyphs(set, "A~ \xC9\xCD\xBB\x82"), "A~ /-\\?") << set.name();
+    // Every printable ASCII character is itself, drawn, typed and written.
+    std::string printable;
+    for (char ch = 0x20; ch < 0x7F; ++ch) {
+      printable += ch;
+      EXPECT_EQ(set.glyph(static_cast<std::uint8_t>(ch)), std::string(1, ch)) << set.name();
+      const auto step = set.decode(std::string(1, ch));
+      EXPECT_EQ(step.status, cp437::Utf8Status::ok) << set.name() << " " << ch;
+      EXPECT_EQ(step.codePoint, static_cast<char32_t>(ch)) << set.name();
+    }
+    EXPECT_EQ(set.fromUtf8(printable), printable) << set.name();
+    EXPECT_EQ(set.glyph(0x7F), "?") << set.name();  // the house, byte 127
     for (const auto& [bytes, status] : std::vector<std::pair<std::string, cp437::Utf8Status>>{
              {"a\xE9", cp437::Utf8Status::ok},
              {"\xE9", cp437::Utf8Status::invalid},
@@ -123,6 +134,31 @@ TEST(CharacterSet, DecodesTheBytesOfOneCharacter) {
       {"UTF-8", "\xC3\xA9", S::ok, U'é', 2},
       {"UTF-8", "\xC3", S::incomplete, 0, 0},
       {"UTF-8", "\xFF", S::invalid, 0, 1},
+      // The first and last character of each length, and the forms UTF-8 forbids: overlong
+      // ones, surrogates, beyond U+10FFFF, a continuation byte on its own.
+      {"UTF-8", "\x7F", S::ok, 0x7F, 1},
+      {"UTF-8", "\xC2\x80", S::ok, 0x80, 2},
+      {"UTF-8", "\xDF\xBF", S::ok, 0x7FF, 2},
+      {"UTF-8", "\xE0\xA0\x80", S::ok, 0x800, 3},
+      {"UTF-8", "\xED\x9F\xBF", S::ok, 0xD7FF, 3},
+      {"UTF-8", "\xEE\x80\x80", S::ok, 0xE000, 3},
+      {"UTF-8", "\xEF\xBF\xBF", S::ok, 0xFFFF, 3},
+      {"UTF-8", "\xF0\x90\x80\x80", S::ok, 0x10000, 4},
+      {"UTF-8", "\xF4\x8F\xBF\xBF", S::ok, 0x10FFFF, 4},
+      {"UTF-8", "\xC0\xAF", S::invalid, 0, 1},
+      {"UTF-8", "\xC1\xBF", S::invalid, 0, 1},
+      {"UTF-8", "\xE0\x9F\xBF", S::invalid, 0, 1},
+      {"UTF-8", "\xF0\x8F\xBF\xBF", S::invalid, 0, 1},
+      {"UTF-8", "\xED\xA0\x80", S::invalid, 0, 1},
+      {"UTF-8", "\xED\xBF\xBF", S::invalid, 0, 1},
+      {"UTF-8", "\xF4\x90\x80\x80", S::invalid, 0, 1},
+      {"UTF-8", "\xF5\x80\x80\x80", S::invalid, 0, 1},
+      {"UTF-8", "\x80", S::invalid, 0, 1},
+      {"UTF-8",
+       "\xE2\x82"
+       "a",
+       S::invalid, 0, 1},
+      {"UTF-8", "\xF0\x90\x80", S::incomplete, 0, 0},
       {"ISO-8859-1", "\xE9", S::ok, U'é', 1},
       {"ISO-8859-1", "\xE9\xE8", S::ok, U'é', 1},
       {"ISO-8859-15", "\xA4", S::ok, U'€', 1},
