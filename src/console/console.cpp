@@ -153,7 +153,25 @@ void Console::printItem(std::string_view text) {
   if (screen_.column() != 1 && length > 0 && screen_.column() + length - 1 > kColumns) {
     lineBreak();
   }
+  if (display_.accessible()) text = breakBetweenWords(text);
   writeChars(text);
+}
+
+// Read out line by line, a word cut at column 80 would be heard as two: a text that starts a
+// row and is too long for it ends its rows at the last blank that fits, the blanks around the
+// break dropped. What is left fits the row, or has no blank to break at.
+std::string_view Console::breakBetweenWords(std::string_view text) {
+  while (screen_.column() == 1 && text.size() > static_cast<std::size_t>(kColumns)) {
+    const std::size_t blank = text.substr(0, kColumns + 1).rfind(' ');
+    const std::size_t end = blank == std::string_view::npos
+                                ? std::string_view::npos
+                                : text.substr(0, blank).find_last_not_of(' ');
+    if (end == std::string_view::npos) break;
+    writeChars(text.substr(0, end + 1));
+    lineBreak();
+    text.remove_prefix(std::min(text.find_first_not_of(' ', blank), text.size()));
+  }
+  return text;
 }
 
 void Console::printText(std::string_view text) {

@@ -52,6 +52,8 @@ class Console {
   const Screen& screen() const { return screen_; }
   Screen& screen() { return screen_; }
   int colour() const { return colour_; }
+  // Whether the display is read out line by line (see Display::accessible).
+  bool accessible() const { return display_.accessible(); }
   // Shows the screen as it stands (the entry point calls this once at the end).
   void present() {
     if (output_ != Output::nothing) display_.present(screen_);
@@ -64,6 +66,7 @@ class Console {
  private:
   void putChar(std::uint8_t ch);
   void printItem(std::string_view text);
+  std::string_view breakBetweenWords(std::string_view text);
   void lineBreak();
   void scroll();
   void writeChars(std::string_view text);

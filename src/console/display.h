@@ -47,6 +47,9 @@ class Display {
   // A display that shows nothing at all (characters made without a dialogue): the console
   // writes nothing and calls none of the above.
   virtual bool drawsNothing() const { return false; }
+  // The display is read out line by line (a screen reader, a braille display): menus and
+  // tables come one entry a line, and a text too long for a row breaks between words.
+  virtual bool accessible() const { return false; }
 };
 
 }  // namespace nocturne

@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "console/menu_layout.h"
 #include "steps/menu_choice.h"
 #include "steps/point_screens.h"
 
@@ -41,7 +42,7 @@ constexpr std::array<AbilityGroup, 3> kGroups = {{
 }};
 
 constexpr Ranking kRanking = {
-    "1 = Talents    2 = Skills    3 = Knowledges 0 = Random",
+    {"1 = Talents    ", "2 = Skills    ", "3 = Knowledges "},
     {"Which is your primary Ability", "Which is your secondary Ability",
      "Which is yout tertiary Ability"},
     {13, 9, 5},
@@ -51,22 +52,15 @@ constexpr PointsPrompt kPointsPrompt = {"Which would you like to add 1 of your",
 constexpr std::string_view kRandomLine = "0  Random";
 constexpr std::string_view kPressAnyKey = "PRESS ANY KEY TO CONTINUE";
 
-// The heading and one line per ability, each a label and its rating.
-void printGroup(Console& console, const Character& character, const AbilityGroup& group,
-                const std::array<std::string_view, kSlots>& labels) {
-  console.printLine(group.heading);
-  const auto& ratings = character.*group.ratings;
-  for (std::size_t slot = 0; slot < kSlots; ++slot) {
-    printRating(console, labels[slot], ratings[slot]);
-    console.printLine();
-  }
-}
-
 void showPointScreen(Console& console, RandomSource& random, Character& character,
                      const AbilityGroup& group, float pool) {
   console.clearScreen();
-  printGroup(console, character, group, group.menuLabels);
-  console.printLine(kRandomLine);
+  Menu menu;
+  menu.heading = group.heading;
+  menu.entries.assign(group.menuLabels.begin(), group.menuLabels.end());
+  menu.ratings = character.*group.ratings;
+  menu.random = kRandomLine;
+  showMenu(console, menu);
   printPointsLeft(console, kPointsPrompt, pool);
   const float pick = askPick(console, random, static_cast<int>(kSlots));
   if (const auto slot = menuIndex(pick, kSlots)) (character.*group.ratings)[*slot] += 1;
@@ -74,7 +68,10 @@ void showPointScreen(Console& console, RandomSource& random, Character& characte
 
 void showSummaryPage(Console& console, const Character& character, const AbilityGroup& group) {
   console.clearScreen();
-  printGroup(console, character, group, group.summaryLabels);
+  Table summary{.heading = group.heading};
+  for (std::size_t slot = 0; slot < kSlots; ++slot)
+    summary.items.push_back(rated(group.summaryLabels[slot], (character.*group.ratings)[slot]));
+  showTable(console, summary);
   console.printLine(kPressAnyKey);
   console.waitKey();
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "console/menu_layout.h"
 #include "steps/menu_choice.h"
 #include "steps/point_screens.h"
 
@@ -15,32 +16,33 @@ struct AttributeGroup {
   std::string_view heading;
   std::array<std::string_view, 3> labels;  // in choice order
   std::array<Rating, 3> ratings;
-  std::string_view choiceLine;
+  std::array<std::string_view, 3> choices;  // the menu below the points, on one row
 };
 
 constexpr std::array<AttributeGroup, 3> kGroups = {{
     {"Your physical attributes are:",
      {"Strength", "Dexterity", "Stamina"},
      {&Character::strength, &Character::dexterity, &Character::stamina},
-     "1 = Strength  2 = Dexterity 3 = Stamina   0 = Random"},
+     {"1 = Strength  ", "2 = Dexterity ", "3 = Stamina   "}},
     {"Your social attributes are:",
      {"Appearance", "Charisma", "Manipulation"},
      {&Character::appearance, &Character::charisma, &Character::manipulation},
-     "1 = Apperance  2 = Charisma    3 = Manipulation 0 = Random"},
+     {"1 = Apperance  ", "2 = Charisma    ", "3 = Manipulation "}},
     {"Your mental attributes are:",
      {"Intellingence", "Perception", "Wits"},
      {&Character::intelligence, &Character::perception, &Character::wits},
-     "1 = Intelligence 2 = Perception 3 = Wits 0 = Random"},
+     {"1 = Intelligence ", "2 = Perception ", "3 = Wits "}},
 }};
 
 constexpr Ranking kRanking = {
-    "1 = Physical 2 = Social   3 = Mental 0 = Random",
+    {"1 = Physical ", "2 = Social   ", "3 = Mental "},
     {"Which is your primary Attribute", "Which is your secondary attribute",
      "Which is your tertiary attribute"},
     {7, 5, 3},
 };
 
 constexpr PointsPrompt kPointsPrompt = {"Which would you like to add 1 of your", "points to?"};
+constexpr std::string_view kChoiceRandom = "0 = Random";
 
 struct SummaryEntry {
   std::string_view label;
@@ -63,12 +65,17 @@ constexpr std::array<std::array<SummaryEntry, 3>, 3> kSummary = {{
 void showPointScreen(Console& console, RandomSource& random, Character& character,
                      const AttributeGroup& group, float pool) {
   console.clearScreen();
-  console.printLine(group.heading);
+  Table ratings{group.heading, {}, group.ratings.size()};
   for (std::size_t i = 0; i < group.ratings.size(); ++i)
-    printRating(console, group.labels[i], character.*group.ratings[i]);
-  console.printLine();
+    ratings.items.push_back(rated(group.labels[i], character.*group.ratings[i]));
+  showTable(console, ratings);
   printPointsLeft(console, kPointsPrompt, pool);
-  console.printLine(group.choiceLine);
+  Menu choices;
+  choices.entries.assign(group.choices.begin(), group.choices.end());
+  choices.random = kChoiceRandom;
+  choices.randomAt = Menu::RandomAt::endOfLastRow;
+  choices.columns = group.choices.size();
+  showMenu(console, choices);
   const float pick = askPick(console, random, static_cast<int>(group.ratings.size()));
   if (const auto choice = menuIndex(pick, group.ratings.size()))
     character.*group.ratings[*choice] += 1;
@@ -76,11 +83,11 @@ void showPointScreen(Console& console, RandomSource& random, Character& characte
 
 void showSummary(Console& console, const Character& character) {
   console.clearScreen();
-  for (const auto& row : kSummary) {
+  Table summary{{}, {}, kSummary.front().size()};
+  for (const auto& row : kSummary)
     for (const SummaryEntry& entry : row)
-      printRating(console, entry.label, character.*entry.rating);
-    console.printLine();
-  }
+      summary.items.push_back(rated(entry.label, character.*entry.rating));
+  showTable(console, summary);
 }
 
 }  // namespace

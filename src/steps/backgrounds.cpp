@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "console/menu_layout.h"
 #include "steps/menu_choice.h"
 #include "steps/point_screens.h"
 
@@ -40,11 +41,11 @@ void chooseBackgrounds(Console& console, RandomSource& random, Character& charac
   float pointsLeft = kPoints;
   for (std::size_t slot = 0; slot < character.backgroundNames.size(); ++slot) {
     console.clearScreen();
-    for (std::size_t i = 0; i < kBackgrounds.size(); ++i) {
-      printRating(console, kBackgrounds[i].menuLabel, character.backgroundDots[i]);
-      console.printLine();
-    }
-    console.printLine(kRandomLine);
+    Menu menu;
+    for (const Background& background : kBackgrounds) menu.entries.push_back(background.menuLabel);
+    menu.ratings = character.backgroundDots;
+    menu.random = kRandomLine;
+    showMenu(console, menu);
     printPointsLeft(console, kPointsPrompt, pointsLeft);
     float pick = console.askNumber("");
     // The point is spent whatever the answer; an answer outside the menu buys nothing and
@@ -57,8 +58,10 @@ void chooseBackgrounds(Console& console, RandomSource& random, Character& charac
     }
   }
   console.clearScreen();
-  console.printLine(kListHeading);
-  for (const std::string& name : character.backgroundNames) console.printLine(name);
+  Table list{.heading = kListHeading};
+  for (const std::string& name : character.backgroundNames)
+    list.items.push_back(labelled({}, name));
+  showTable(console, list);
 }
 
 }  // namespace nocturne

@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "console/menu_layout.h"
 #include "steps/menu_choice.h"
 
 namespace nocturne {
@@ -28,26 +29,23 @@ constexpr std::array<Discipline, 24> kDisciplines = {{
     {"21 Spiritus     ", "Spiritus"},      {"22 Thanantosis  ", "Thanantosis"},
     {"23 Thaumaturgy  ", "Thaumaturgy"},   {"24 Vicissitude  ", "Vicissitude"},
 }};
-constexpr std::size_t kMenuRows = kDisciplines.size() / 2;
+constexpr std::size_t kMenuColumns = 2;
 
 constexpr std::string_view kRandomLine = "0  Random";
 constexpr std::string_view kQuestion = "Which do you want to spend 1 of your 3 points on";
 constexpr std::string_view kSummaryHeading = "Disciplines:";
 
-void printEntry(Console& console, const Character& character, std::size_t index) {
-  console.printText(kDisciplines[index].menuLabel);
-  console.printNumber(character.disciplineDots[index]);
-}
-
-void showMenu(Console& console, const Character& character) {
+void showDisciplineMenu(Console& console, const Character& character) {
   console.clearScreen();
-  console.printLine(kRandomLine);
-  for (std::size_t row = 0; row < kMenuRows; ++row) {
-    printEntry(console, character, row);
-    console.nextZone();
-    printEntry(console, character, row + kMenuRows);
-    console.printLine();
-  }
+  Menu menu;
+  for (const Discipline& discipline : kDisciplines) menu.entries.push_back(discipline.menuLabel);
+  menu.ratings = character.disciplineDots;
+  menu.random = kRandomLine;
+  menu.randomAt = Menu::RandomAt::firstLine;
+  menu.columns = kMenuColumns;
+  menu.downColumns = true;
+  menu.zoned = true;
+  showMenu(console, menu);
 }
 
 }  // namespace
@@ -55,7 +53,7 @@ void showMenu(Console& console, const Character& character) {
 void chooseDisciplines(Console& console, RandomSource& random, Character& character) {
   character.disciplineDots.fill(0);
   for (std::size_t pick = 0; pick < character.disciplinePicks.size(); ++pick) {
-    showMenu(console, character);
+    showDisciplineMenu(console, character);
     float& answer = character.disciplinePicks[pick];
     answer =
         pickOrRandom(random, console.askNumber(kQuestion), static_cast<int>(kDisciplines.size()));
@@ -66,8 +64,9 @@ void chooseDisciplines(Console& console, RandomSource& random, Character& charac
     }
   }
   console.clearScreen();
-  console.printLine(kSummaryHeading);
-  for (const auto& name : character.disciplineNames) console.printLine(name);
+  Table summary{.heading = kSummaryHeading};
+  for (const auto& name : character.disciplineNames) summary.items.push_back(labelled({}, name));
+  showTable(console, summary);
 }
 
 }  // namespace nocturne

@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "console/menu_layout.h"
+
 namespace nocturne {
 namespace {
 
@@ -31,12 +33,6 @@ void ask(Console& console, const IdentityQuestion& question, FixedText<N>& field
   if (field.isAll(' ')) field.fill('_');
 }
 
-template <std::size_t N>
-void review(Console& console, const IdentityQuestion& question, const FixedText<N>& field) {
-  console.printText(question.label);
-  console.printLine(field.view());
-}
-
 // The six fields in question order, so asking and reviewing walk the same table.
 template <typename Visit>
 void eachField(Character& c, Visit visit) {
@@ -55,7 +51,11 @@ void askIdentity(Console& console, RandomSource&, Character& character) {
   console.printLine(kHint);
   eachField(character, [&](const IdentityQuestion& q, auto& field) { ask(console, q, field); });
   console.clearScreen();
-  eachField(character, [&](const IdentityQuestion& q, auto& field) { review(console, q, field); });
+  Table review;
+  eachField(character, [&](const IdentityQuestion& q, auto& field) {
+    review.items.push_back(labelled(q.label, field.view()));
+  });
+  showTable(console, review);
 }
 
 }  // namespace nocturne

@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "console/menu_layout.h"
 #include "steps/menu_choice.h"
 
 namespace nocturne {
@@ -46,7 +47,7 @@ constexpr std::array<Archetype, 30> kArchetypes = {{
     {"29 Tyrant", "Tyrant"},
     {"30 Visionary", "Visionary"},
 }};
-constexpr std::size_t kMenuRows = kArchetypes.size() / 2;
+constexpr std::size_t kMenuColumns = 2;
 
 constexpr std::string_view kRandomLine = "0  = Random";
 constexpr std::string_view kNatureQuestion = "What is your character's Nature";
@@ -87,11 +88,13 @@ const MenuQuestion& demeanorQuestion() {
 
 void chooseNatureAndDemeanor(Console& console, RandomSource& random, Character& character) {
   console.clearScreen();
-  console.printLine(kRandomLine);
-  for (std::size_t row = 0; row < kMenuRows; ++row) {
-    console.printText(kArchetypes[row].menuEntry);
-    console.printLine(kArchetypes[row + kMenuRows].menuEntry);
-  }
+  Menu menu;
+  for (const Archetype& archetype : kArchetypes) menu.entries.push_back(archetype.menuEntry);
+  menu.random = kRandomLine;
+  menu.randomAt = Menu::RandomAt::firstLine;
+  menu.columns = kMenuColumns;
+  menu.downColumns = true;
+  showMenu(console, menu);
   // Both questions come before either answer is looked at, so the Nature draw comes first.
   character.natureNumber = console.askNumber(kNatureQuestion);
   character.demeanorNumber = console.askNumber(kDemeanorQuestion);
@@ -99,10 +102,8 @@ void chooseNatureAndDemeanor(Console& console, RandomSource& random, Character& 
   decide(random, character.demeanorNumber, character.demeanor);
 
   console.clearScreen();
-  console.printText(kNatureLabel);
-  console.printLine(character.nature);
-  console.printText(kDemeanorLabel);
-  console.printLine(character.demeanor);
+  showTable(console, {.items = {labelled(kNatureLabel, character.nature),
+                                labelled(kDemeanorLabel, character.demeanor)}});
 }
 
 }  // namespace nocturne

@@ -1,13 +1,14 @@
 #include "steps/point_screens.h"
 
+#include "console/menu_layout.h"
 #include "steps/menu_choice.h"
 
 namespace nocturne {
+namespace {
 
-void printRating(Console& console, std::string_view label, float rating) {
-  console.printText(label);
-  console.printNumber(rating);
-}
+constexpr std::string_view kRankRandom = "0 = Random";
+
+}  // namespace
 
 void printPointsLeft(Console& console, const PointsPrompt& prompt, float pointsLeft) {
   console.printText(prompt.before);
@@ -21,7 +22,12 @@ float askPick(Console& console, RandomSource& random, int choices) {
 
 void askRanks(Console& console, const Ranking& ranking, const std::array<float*, 3>& ranks) {
   console.clearScreen();
-  console.printLine(ranking.groupsLine);
+  Menu groups;
+  groups.entries.assign(ranking.groups.begin(), ranking.groups.end());
+  groups.random = kRankRandom;
+  groups.randomAt = Menu::RandomAt::endOfLastRow;
+  groups.columns = ranking.groups.size();
+  showMenu(console, groups);
   for (std::size_t rank = 0; rank < ranks.size(); ++rank)
     *ranks[rank] = console.askNumber(ranking.questions[rank]);
 }

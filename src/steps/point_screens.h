@@ -1,6 +1,5 @@
-// What the point screens share: a rating with its label, the line with the points still to
-// spend, the pick that answers it; and, for Attributes and Abilities, ranking three groups and
-// giving each rank its screens.
+// What the point screens share: the line with the points still to spend, the pick that answers it;
+// and, for Attributes and Abilities, ranking three groups and giving each rank its screens.
 #pragma once
 
 #include <array>
@@ -12,9 +11,6 @@
 #include "console/random_source.h"
 
 namespace nocturne {
-
-// The label, then the rating as a number item (sign position, digits, one blank).
-void printRating(Console& console, std::string_view label, float rating);
 
 // The texts around the points still to spend, as in "<before> 7 <after>".
 struct PointsPrompt {
@@ -28,12 +24,12 @@ float askPick(Console& console, RandomSource& random, int choices);
 
 // Three groups ranked primary, secondary and tertiary; each rank brings its points.
 struct Ranking {
-  std::string_view groupsLine;  // the menu of the groups, above the questions
+  std::array<std::string_view, 3> groups;  // the menu of the groups, on one row above the questions
   std::array<std::string_view, 3> questions;
   std::array<int, 3> points;
 };
 
-// clearScreen, the groups line, then the three questions into the rank fields, in rank order.
+// clearScreen, the groups' menu, then the three questions into the rank fields, in rank order.
 void askRanks(Console& console, const Ranking& ranking, const std::array<float*, 3>& ranks);
 
 // Turns the three rank answers into three group numbers in place: each rank in turn moves off

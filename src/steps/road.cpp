@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/menu_layout.h"
 #include "console/number_text.h"
 #include "steps/menu_choice.h"
 #include "steps/point_screens.h"
@@ -82,11 +83,16 @@ std::string_view labelOf(Virtue virtue) {
 void showPointScreen(Console& console, RandomSource& random, Character& character, const Road& road,
                      int screen) {
   console.clearScreen();
-  for (Virtue virtue : {road.choice1, road.choice2, &Character::courage}) {
-    printRating(console, labelOf(virtue), character.*virtue);
-    console.printLine();
+  const std::array<Virtue, kChoices> choices = {road.choice1, road.choice2, &Character::courage};
+  std::array<float, kChoices> ratings{};
+  Menu menu;
+  for (std::size_t k = 0; k < choices.size(); ++k) {
+    menu.entries.push_back(labelOf(choices[k]));
+    ratings[k] = character.*choices[k];
   }
-  console.printLine(kRandomLine);
+  menu.ratings = ratings;
+  menu.random = kRandomLine;
+  showMenu(console, menu);
   printPointsLeft(console, kPointsPrompt, static_cast<float>(kPointScreens + 1 - screen));
   const float pick = askPick(console, random, kChoices);
   // Everything that is not one of the Road's Virtues goes to Courage: no point is lost.
@@ -111,8 +117,10 @@ const MenuQuestion& roadQuestion() {
 
 void chooseRoad(Console& console, RandomSource& random, Character& character) {
   console.clearScreen();
-  for (const Road& road : kRoads) console.printLine(road.menuLine);
-  console.printLine(kRandomLine);
+  Menu menu;
+  for (const Road& road : kRoads) menu.entries.push_back(road.menuLine);
+  menu.random = kRandomLine;
+  showMenu(console, menu);
   console.printLine(kQuestion);
   character.roadNumber =
       pickOrRandom(random, console.askNumber(""), static_cast<int>(kRoads.size()));
@@ -133,12 +141,11 @@ void chooseRoad(Console& console, RandomSource& random, Character& character) {
   character.willpower = character.courage;
   character.roadText = trimRight(character.roadText) + " " + numberText(character.roadRating);
 
-  for (const ReviewLine& line : kReview) {
-    printRating(console, line.label, character.*line.value);
-    console.printLine();
-  }
-  console.printText(kRoadLabel);
-  console.printLine(character.roadText);
+  Table review;
+  for (const ReviewLine& line : kReview)
+    review.items.push_back(rated(line.label, character.*line.value));
+  review.items.push_back(labelled(kRoadLabel, character.roadText));
+  showTable(console, review);
 }
 
 }  // namespace nocturne

@@ -1,25 +1,25 @@
 #include "steps/sex_and_clan.h"
 
 #include <array>
+#include <string>
 #include <string_view>
+
+#include "console/menu_layout.h"
 
 namespace nocturne {
 namespace {
 
-constexpr std::string_view kSexQuestion =
-    "What is the sex of the character? 1 = Male   2 = Female 0 = Random";
+constexpr std::string_view kSexQuestion = "What is the sex of the character? ";
+constexpr std::array<std::string_view, 2> kSexEntries = {"1 = Male   ", "2 = Female "};
+constexpr std::string_view kSexRandom = "0 = Random";
 constexpr float kMale = 1;
 constexpr float kFemale = 2;
 constexpr int kSexes = 2;
 constexpr std::array<std::string_view, kSexes> kSexTexts = {"Male  ", "Female"};
 
-constexpr std::array<std::string_view, 5> kClanMenu = {
-    "What Clan is the character from?",
-    " 1 = Anarch      2 = Assamite    3 = Baali       4 = Brujah      5 = Caitiff",
-    " 6 = Cappadocian 7 = Gangrel     8 = Giovanni    9 = Inconnu    10 = Lasombra",
-    "11 = Malkavian  12 = Nosferatu  13 = Ravanos    14 = Settite    15 = Tremere",
-    "16 = Toreador   17 = Tzismice   18 = Ventrue     0 = Random",
-};
+constexpr std::string_view kClanQuestion = "What Clan is the character from?";
+constexpr std::string_view kClanRandom = " 0 = Random";
+constexpr std::size_t kClansPerRow = 5;
 
 // Menu number k is entry k - 1; every text is 11 characters.
 constexpr std::array<std::string_view, 18> kClans = {
@@ -35,29 +35,65 @@ std::vector<std::string> trimmedNames(const std::array<std::string_view, N>& tex
   return names;
 }
 
+// " 1 = Anarch     ": the number right-aligned in two columns, then the clan text, whose
+// padding the last column of a row leaves off.
+const std::array<std::string, 18> kClanEntries = [] {
+  std::array<std::string, 18> entries;
+  for (std::size_t k = 0; k < kClans.size(); ++k) {
+    const std::string number = std::to_string(k + 1);
+    std::string_view clan = kClans[k];
+    if (k % kClansPerRow == kClansPerRow - 1) clan = clan.substr(0, clan.find_last_not_of(' ') + 1);
+    entries[k] = std::string(2 - number.size(), ' ') + number + " = " + std::string(clan);
+  }
+  return entries;
+}();
+
+Menu sexMenu() {
+  Menu menu;
+  menu.heading = kSexQuestion;
+  menu.headingInline = true;
+  menu.entries.assign(kSexEntries.begin(), kSexEntries.end());
+  menu.random = kSexRandom;
+  menu.randomAt = Menu::RandomAt::endOfLastRow;
+  menu.columns = kSexEntries.size();
+  return menu;
+}
+
+Menu clanMenu() {
+  Menu menu;
+  menu.heading = kClanQuestion;
+  menu.entries.assign(kClanEntries.begin(), kClanEntries.end());
+  menu.random = kClanRandom;
+  menu.randomAt = Menu::RandomAt::endOfLastRow;
+  menu.columns = kClansPerRow;
+  return menu;
+}
+
 }  // namespace
 
+// Both questions' "? " stands below their menu's last row.
 const MenuQuestion& sexQuestion() {
-  static const MenuQuestion question{kSexQuestion, trimmedNames(kSexTexts)};
+  static const std::string row = lastRowText(sexMenu());
+  static const MenuQuestion question{row, trimmedNames(kSexTexts)};
   return question;
 }
 
-// The clan question's "? " stands below the menu's last line.
 const MenuQuestion& clanQuestion() {
-  static const MenuQuestion question{kClanMenu.back(), trimmedNames(kClans)};
+  static const std::string row = lastRowText(clanMenu());
+  static const MenuQuestion question{row, trimmedNames(kClans)};
   return question;
 }
 
 void chooseSexAndClan(Console& console, RandomSource& random, Character& character) {
   // Asked again, below the previous question, until the answer is 1 or 2; 0 always ends it.
   do {
-    console.printLine(kSexQuestion);
+    showMenu(console, sexMenu());
     character.sexNumber = pickOrRandom(random, console.askNumber(""), kSexes);
   } while (character.sexNumber != kMale && character.sexNumber != kFemale);
   character.sexText = kSexTexts[character.sexNumber == kMale ? 0 : 1];
 
   console.clearScreen();
-  for (std::string_view line : kClanMenu) console.printLine(line);
+  showMenu(console, clanMenu());
   character.clanNumber =
       pickOrRandom(random, console.askNumber(""), static_cast<int>(kClans.size()));
   // An answer outside the table is kept as answered; the clan text stays as it was.
@@ -65,10 +101,8 @@ void chooseSexAndClan(Console& console, RandomSource& random, Character& charact
     if (character.clanNumber == static_cast<float>(k + 1)) character.clanText = kClans[k];
 
   console.clearScreen();
-  console.printText("Sex: ");
-  console.printLine(character.sexText);
-  console.printText("Clan: ");
-  console.printLine(character.clanText);
+  showTable(console, {.items = {labelled("Sex: ", character.sexText),
+                                labelled("Clan: ", character.clanText)}});
 }
 
 }  // namespace nocturne
