@@ -73,9 +73,11 @@ int main(int argc, char** argv) {
   // Options: --help, --version, a bad option and --random end here; the rest shape the dialogue.
   cli::CommandLine commandLine(argc, argv);
   if (const std::optional<int> status = commandLine.runWithoutDialogue()) return *status;
-  return commandLine.finish(runOnTerminal([&commandLine](Keyboard& keyboard, Display& display,
-                                                         bool interactive, SheetFileSystem& files) {
-    return commandLine.playDialogue(keyboard, display, interactive, files);
-  }));
+  return commandLine.finish(runOnTerminal(
+      [&commandLine](Keyboard& keyboard, Display& display, bool interactive,
+                     SheetFileSystem& files) {
+        return commandLine.playDialogue(keyboard, display, interactive, files);
+      },
+      {}, commandLine.accessible()));
 }
 #endif

@@ -270,6 +270,11 @@ std::optional<int> CommandLine::runWithoutDialogue() {
   return std::nullopt;
 }
 
+bool CommandLine::accessible() const {
+  const char* variable = std::getenv("ACCESSIBLE");
+  return parsed_.options.accessible || (variable != nullptr && *variable != '\0');
+}
+
 int CommandLine::playDialogue(Keyboard& keyboard, Display& display, bool interactive,
                               SheetFileSystem& files) {
   interactive_ = interactive;

@@ -23,6 +23,9 @@ class CommandLine {
   // when the dialogue is to run; exports that would replace a file have been refused by then.
   std::optional<int> runWithoutDialogue();
 
+  // The dialogue is to be read out line by line: --accessible, or ACCESSIBLE set and not empty.
+  bool accessible() const;
+
   // The dialogue from the chosen seed; its exit status.
   int playDialogue(Keyboard& keyboard, Display& display, bool interactive, SheetFileSystem& files);
 

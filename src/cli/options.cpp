@@ -37,6 +37,7 @@ enum class Id {
   demeanor,
   road,
   paper,
+  accessible,
 };
 
 struct OptionDefinition {
@@ -45,7 +46,7 @@ struct OptionDefinition {
   Id id;
 };
 
-constexpr std::array<OptionDefinition, 21> kOptions = {{
+constexpr std::array<OptionDefinition, 22> kOptions = {{
     {"help", false, Id::help},        {"version", false, Id::version},
     {"seed", true, Id::seed},         {"random", false, Id::random},
     {"count", true, Id::count},       {"name", true, Id::name},
@@ -56,7 +57,7 @@ constexpr std::array<OptionDefinition, 21> kOptions = {{
     {"export", true, Id::exportTo},   {"sex", true, Id::sex},
     {"clan", true, Id::clan},         {"nature", true, Id::nature},
     {"demeanor", true, Id::demeanor}, {"road", true, Id::road},
-    {"paper", true, Id::paper},
+    {"paper", true, Id::paper},       {"accessible", false, Id::accessible},
 }};
 
 // The menu question each menu option answers in advance.
@@ -226,6 +227,9 @@ class Parser {
       case Id::force:
         o.force = true;
         return;
+      case Id::accessible:
+        o.accessible = true;
+        return;
       case Id::seed:
         if (value == "random") {
           o.seedKind = SeedKind::system;
@@ -373,6 +377,10 @@ or, with --random, as whole random characters without a question asked.
       --force             let --export and --output replace existing files
       --paper a4|letter   the paper of a PDF (the default: PAPERSIZE, else
                             /etc/papersize where it names one of them, else a4)
+      --accessible        the dialogue line by line for a screen reader or a
+                            braille display: each menu one entry a line, the
+                            sheet as "Label: value" lines (also when the
+                            environment variable ACCESSIBLE is set)
 
 With --random (every question answered with Enter, every review with Y):
       --random            make whole random characters; the seed is random

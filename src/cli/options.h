@@ -38,6 +38,8 @@ struct Options {
   SheetFormat format = SheetFormat::text;
   std::optional<std::string> outputFolder;
   bool force = false;
+  // The dialogue line by line, each menu and table one entry a line, for a screen reader.
+  bool accessible = false;
   std::vector<Export> exports;
   // The paper of a PDF; without --paper, the system's default paper (see paperFromSystem).
   std::optional<Paper> paper;

@@ -143,7 +143,8 @@ std::string lastRowText(const Menu& menu) {
   std::string row;
   if (rows <= 1 && menu.headingInline) row += menu.heading;
   for (std::size_t column = 0; column < columns && rows > 0; ++column) {
-    const std::size_t k = menu.downColumns ? column * rows + rows - 1 : (rows - 1) * columns + column;
+    const std::size_t k =
+        menu.downColumns ? column * rows + rows - 1 : (rows - 1) * columns + column;
     if (k < entries) row += lastEntryRow(menu.entries[k]);
   }
   if (!menu.random.empty() && menu.randomAt == RandomAt::endOfLastRow) row += menu.random;

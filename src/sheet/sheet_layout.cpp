@@ -309,6 +309,21 @@ const std::vector<const SheetPiece*>& sheetFields() {
   return fields;
 }
 
+std::string_view keyPromptWords() {
+  constexpr std::string_view kFrame = "║ ";
+  std::string_view words = kKeyPrompt;
+  words.remove_prefix(words.find_first_not_of(kFrame));
+  words.remove_suffix(words.size() - words.find_last_not_of(kFrame) - 1);
+  return words;
+}
+
+std::string fieldLabel(const SheetPiece& piece) {
+  std::string label(piece.name);
+  if (!label.empty() && label[0] >= 'a' && label[0] <= 'z')
+    label[0] = static_cast<char>(label[0] - 'a' + 'A');
+  return label;
+}
+
 std::string styled(std::string_view literal, SheetStyle style) {
   std::string out;
   out.reserve(literal.size());

@@ -68,6 +68,13 @@ const std::vector<const SheetLine*>& fileLines();
 // Every field piece of the sheet (everything but literals), in the order of the saved file.
 const std::vector<const SheetPiece*>& sheetFields();
 
+// The words of the key prompt at the foot of each page, without the frame around them.
+std::string_view keyPromptWords();
+
+// What a field is called when it is named on its own: its name with a capital first letter
+// ("name" is Name, "Self-Control" stays); empty for the slots of a list.
+std::string fieldLabel(const SheetPiece& piece);
+
 // A literal with its glyphs in the given style.
 std::string styled(std::string_view literal, SheetStyle style);
 

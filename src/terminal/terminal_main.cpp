@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "console/accessible_display.h"
 #include "console/fd_io.h"
 #include "console/program_exit.h"
 #include "console/stream_keyboard.h"
@@ -49,24 +50,29 @@ int runRedirected(const PlayDialogue& play, TerminalStreams streams, SheetFileSy
   return play(keyboard, display, false, files);
 }
 
-// Line by line on a terminal without cursor addressing, in its own cooked mode; a reply the
-// terminal has shown as it was typed is not written again.
+// Line by line on a terminal without cursor addressing, or in the accessible mode, in the
+// terminal's own cooked mode (its settings never touched); a reply the terminal has shown as
+// it was typed is not written again.
 int runInLines(const PlayDialogue& play, TerminalStreams streams, bool keysFromTerminal,
-               bool screenOnTerminal, const CharacterSet& characterSet, SheetFileSystem& files) {
+               bool screenOnTerminal, const CharacterSet& characterSet, SheetFileSystem& files,
+               bool accessible) {
   const bool interactive = keysFromTerminal && screenOnTerminal;
   std::optional<LineKeyboard> lines;
   std::optional<StreamKeyboard> stream;
   Keyboard& keyboard = keysFromTerminal
                            ? static_cast<Keyboard&>(lines.emplace(streams.input, characterSet))
                            : stream.emplace(fileReader(streams.input));
-  TranscriptDisplay display(
-      [&characterSet, screenOnTerminal, out = streams.output](std::string_view bytes) {
-        if (screenOnTerminal && !characterSet.isUtf8())
-          writeAll(out, characterSet.fromUtf8(bytes));
-        else
-          writeAll(out, bytes);
-      },
-      interactive);
+  auto sink = [&characterSet, screenOnTerminal, out = streams.output](std::string_view bytes) {
+    if (screenOnTerminal && !characterSet.isUtf8())
+      writeAll(out, characterSet.fromUtf8(bytes));
+    else
+      writeAll(out, bytes);
+  };
+  if (accessible) {
+    AccessibleDisplay display(sink, interactive);
+    return play(keyboard, display, interactive, files);
+  }
+  TranscriptDisplay display(sink, interactive);
   return play(keyboard, display, interactive, files);
 }
 
@@ -113,28 +119,34 @@ int runOnScreen(const PlayDialogue& play, TerminalStreams streams, bool keysFrom
 }  // namespace
 
 TerminalMode chooseTerminalMode(bool keysFromTerminal, bool screenOnTerminal,
-                                const TerminalProfile& profile) {
+                                const TerminalProfile& profile, bool accessible) {
+  if (accessible) return TerminalMode::accessible;
   if (!keysFromTerminal && !screenOnTerminal) return TerminalMode::redirected;
   if (!profile.addressable()) return TerminalMode::lines;
   return TerminalMode::screen;
 }
 
-int runOnTerminal(const PlayDialogue& play, TerminalStreams streams) {
+int runOnTerminal(const PlayDialogue& play, TerminalStreams streams, bool accessible) {
   const bool keysFromTerminal = ::isatty(streams.input);
   const bool screenOnTerminal = ::isatty(streams.output);
   PosixFileSystem files(kConversions);
   // Redirected both ways, the terminal's environment does not matter and is not read.
-  if (!keysFromTerminal && !screenOnTerminal) return runRedirected(play, streams, files);
+  if (!keysFromTerminal && !screenOnTerminal) {
+    if (accessible) return runInLines(play, streams, false, false, CharacterSet(), files, true);
+    return runRedirected(play, streams, files);
+  }
 
   // What the environment says of the terminal, and its character set: what the screen is drawn
   // in and typed characters come in.
   const TerminalProfile profile = TerminalProfile::fromEnvironment();
   const CharacterSet characterSet = CharacterSet::fromLocale(kConversions);
-  switch (chooseTerminalMode(keysFromTerminal, screenOnTerminal, profile)) {
+  switch (chooseTerminalMode(keysFromTerminal, screenOnTerminal, profile, accessible)) {
     case TerminalMode::redirected:
       return runRedirected(play, streams, files);
     case TerminalMode::lines:
-      return runInLines(play, streams, keysFromTerminal, screenOnTerminal, characterSet, files);
+    case TerminalMode::accessible:
+      return runInLines(play, streams, keysFromTerminal, screenOnTerminal, characterSet, files,
+                        accessible);
     case TerminalMode::screen:
       break;
   }

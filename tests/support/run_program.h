@@ -41,8 +41,8 @@ struct TempFolder {
 };
 
 // The test's environment with HOME set to home and no XDG folder settings, so that the default
-// save folder is decided by home alone; then the given NAME=value settings, which replace the
-// test's own.
+// save folder is decided by home alone, and without ACCESSIBLE, which changes every transcript;
+// then the given NAME=value settings, which replace the test's own.
 inline std::vector<std::string> environmentWithHome(const std::filesystem::path& home,
                                                     const std::vector<std::string>& given = {}) {
   std::vector<std::string> variables = {"HOME=" + home.string()};
@@ -56,7 +56,7 @@ inline std::vector<std::string> environmentWithHome(const std::filesystem::path&
     const std::string_view variable = *entry;
     if (variable.starts_with("HOME=") || variable.starts_with("XDG_DESKTOP_DIR=") ||
         variable.starts_with("XDG_CONFIG_HOME=") || variable.starts_with("XDG_STATE_HOME=") ||
-        isGiven(variable))
+        variable.starts_with("ACCESSIBLE=") || isGiven(variable))
       continue;
     variables.emplace_back(variable);
   }
