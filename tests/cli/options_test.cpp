@@ -31,6 +31,7 @@ std::string described(const Options& o) {
   if (o.outputFolder) out += " output=" + *o.outputFolder;
   if (o.force) out += " force";
   if (o.paper) out += *o.paper == Paper::a4 ? " paper=a4" : " paper=letter";
+  if (o.accessible) out += " accessible";
   for (const Export& e : o.exports)
     out += std::string(" export=") + kFormats[int(e.format)] + ":" + e.path;
   for (std::size_t k = 0; k < o.identity.size(); ++k)
@@ -107,6 +108,9 @@ INSTANTIATE_TEST_SUITE_P(
             "random seed=standard [What is the sex of the character? 1 = Male   2 = Female 0 "
             "= Random]=1 [16 = Toreador   17 = Tzismice   18 = Ventrue     0 = Random]=1 "
             "[What is your character's Demeanor]=24"},
+        // Nothing to read out in a batch, but an alias that always asks for it still works.
+        Accepted{{"--accessible"}, "dialogue seed=standard accessible"},
+        Accepted{{"--acc", "--random"}, "random seed=standard accessible"},
         Accepted{{"--export", "json:a.json", "--export=sheet:C:\\x.txt", "--force"},
                  "dialogue seed=standard force export=json:a.json export=sheet:C:\\x.txt"},
         // The paper goes with --random and with the dialogue's exports alike, in any case.
@@ -141,7 +145,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{{"--s=1"}, "option '--s' is ambiguous; possibilities: '--seed' '--sex'"},
         Refused{{"--r"}, "option '--r' is ambiguous; possibilities: '--random' '--road'"},
         Refused{{"--na=x"}, "option '--na' is ambiguous; possibilities: '--name' '--nature'"},
+        Refused{{"--a"}, "option '--a' is ambiguous; possibilities: '--age' '--accessible'"},
         Refused{{"--help=yes"}, "option '--help' doesn't allow an argument"},
+        Refused{{"--accessible=1"}, "option '--accessible' doesn't allow an argument"},
         Refused{{"--seed"}, "option '--seed' requires an argument"},
         Refused{{"--random", "--export"}, "option '--export' requires an argument"},
         Refused{{"--seed", "16777216"},
