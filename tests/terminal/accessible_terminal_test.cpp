@@ -106,6 +106,8 @@ TEST(AccessibleMode, AWholeRunOnTheTerminalIsTheRedirectedLines) {
   std::string lines;
   for (const std::string& reply : replies) lines += reply + "\n";
   const std::string expected = testing::runProgram(lines, folder.path, {"--accessible"}).transcript;
+  const std::filesystem::path saved = folder.path / "typed" / "char1.txt";
+  std::filesystem::remove(saved);
 
   Pty term;
   ASSERT_TRUE(term.ready());
@@ -124,12 +126,13 @@ TEST(AccessibleMode, AWholeRunOnTheTerminalIsTheRedirectedLines) {
     term.type(reply + "\r");
   }
   EXPECT_EQ(term.waitForExit(), 0);
-  EXPECT_EQ(shown(term.output), expected);
+  // On the terminal, standard error says where the sheet went.
+  EXPECT_EQ(shown(term.output),
+            expected + "nocturne: the sheet is saved in '" + saved.string() + "'\n");
   EXPECT_EQ(term.output.find('\x1b'), std::string::npos);
   EXPECT_TRUE(sameSettings(term.settings(), before));
-  EXPECT_EQ(
-      readFile(folder.path / "typed" / "char1.txt"),
-      readFile(std::filesystem::path(NOCTURNE_TEST_DATA) / "full_runs" / "malkavian.sheet.txt"));
+  EXPECT_EQ(readFile(saved), readFile(std::filesystem::path(NOCTURNE_TEST_DATA) / "full_runs" /
+                                      "malkavian.sheet.txt"));
 }
 
 // Ctrl+C reaches the program as the terminal's SIGINT: the break, then the key prompt.
