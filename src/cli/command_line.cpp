@@ -202,7 +202,9 @@ int writePdfDocument(const Options& options, std::uint32_t seed, const PdfSettin
                          return true;
                        });
   Output out;
-  return out.add(pdfSheets(characters, pdf)) && out.flush() ? 0 : kFailure;
+  const bool written =
+      writePdfSheets(characters, pdf, [&](std::string_view bytes) { return out.add(bytes); });
+  return written && out.flush() ? 0 : kFailure;
 }
 
 int makeBatch(const Options& options, const std::vector<std::filesystem::path>& paths,

@@ -1,8 +1,10 @@
 #include "sheet/pdf_document.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 
 #include "console/cp437.h"
 
@@ -61,20 +63,34 @@ constexpr std::array<WinAnsiExtra, 2> kWinAnsiExtras = {{
 
 // Numbers in content streams: at most two decimals, without trailing zeros, the same text on
 // every platform.
-std::string number(double value) {
+void appendNumber(std::string& out, double value) {
   auto hundredths = static_cast<long long>(std::llround(value * 100));
-  std::string out;
   if (hundredths < 0) {
     out += '-';
     hundredths = -hundredths;
   }
-  out += std::to_string(hundredths / 100);
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, hundredths / 100).ptr;
+  out.append(digits, end);
   if (const long long fraction = hundredths % 100; fraction != 0) {
     out += '.';
     out += static_cast<char>('0' + fraction / 10);
     if (fraction % 10 != 0) out += static_cast<char>('0' + fraction % 10);
   }
+}
+
+std::string number(double value) {
+  std::string out;
+  appendNumber(out, value);
   return out;
+}
+
+// Numbers each followed by a blank.
+void appendNumbers(std::string& out, std::initializer_list<double> values) {
+  for (double value : values) {
+    appendNumber(out, value);
+    out += ' ';
+  }
 }
 
 void appendLiteralString(std::string& out, std::string_view bytes) {
@@ -131,51 +147,6 @@ constexpr std::string_view kToUnicode =
     "end\n"
     "end\n";
 
-// Objects numbered from 1 in the order they are added, and the cross-reference table that
-// finds them.
-class Writer {
- public:
-  Writer() { out_ = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n"; }
-
-  int reserve() {
-    offsets_.push_back(0);
-    return static_cast<int>(offsets_.size());
-  }
-
-  void object(int id, std::string_view body) {
-    offsets_[static_cast<std::size_t>(id) - 1] = out_.size();
-    out_ += std::to_string(id) + " 0 obj\n";
-    out_ += body;
-    out_ += "\nendobj\n";
-  }
-  void stream(int id, std::string_view dictionary, std::string_view data) {
-    std::string body = "<< " + std::string(dictionary) + (dictionary.empty() ? "" : " ") +
-                       "/Length " + std::to_string(data.size()) + " >>\nstream\n";
-    body += data;
-    body += "\nendstream";
-    object(id, body);
-  }
-
-  std::string finish(int root, int info) {
-    const std::size_t start = out_.size();
-    out_ += "xref\n0 " + std::to_string(offsets_.size() + 1) + "\n0000000000 65535 f \n";
-    char entry[32];
-    for (std::size_t offset : offsets_) {
-      std::snprintf(entry, sizeof entry, "%010llu 00000 n \n",
-                    static_cast<unsigned long long>(offset));
-      out_ += entry;
-    }
-    out_ += "trailer\n<< /Size " + std::to_string(offsets_.size() + 1) + " /Root " +
-            std::to_string(root) + " 0 R /Info " + std::to_string(info) + " 0 R >>\nstartxref\n" +
-            std::to_string(start) + "\n%%EOF\n";
-    return std::move(out_);
-  }
-
- private:
-  std::string out_;
-  std::vector<std::size_t> offsets_;
-};
-
 std::string reference(int id) {
   return std::to_string(id) + " 0 R";
 }
@@ -185,29 +156,38 @@ std::string reference(int id) {
 void Page::setGray(double gray) {
   if (gray == gray_) return;
   gray_ = gray;
-  content_ += number(gray) + " G\n";
+  appendNumbers(content_, {gray});
+  content_ += "G\n";
 }
 
 void Page::text(Font font, double size, double x, double y, std::string_view text) {
   if (text.empty()) return;
-  static constexpr std::array<std::string_view, 3> kNames = {"/F1 ", "/F2 ", "/F3 "};
-  content_ += "BT ";
+  static constexpr std::array<std::string_view, 3> kNames = {"BT /F1 ", "BT /F2 ", "BT /F3 "};
   content_ += kNames[static_cast<std::size_t>(font)];
-  content_ += number(size) + " Tf " + number(x) + ' ' + number(y) + " Td ";
+  appendNumbers(content_, {size});
+  content_ += "Tf ";
+  appendNumbers(content_, {x, y});
+  content_ += "Td ";
   appendLiteralString(content_, text);
   content_ += " Tj ET\n";
 }
 
 void Page::line(double x1, double y1, double x2, double y2, double width, double gray) {
   setGray(gray);
-  content_ += number(width) + " w " + number(x1) + ' ' + number(y1) + " m " + number(x2) + ' ' +
-              number(y2) + " l S\n";
+  appendNumbers(content_, {width});
+  content_ += "w ";
+  appendNumbers(content_, {x1, y1});
+  content_ += "m ";
+  appendNumbers(content_, {x2, y2});
+  content_ += "l S\n";
 }
 
 void Page::box(double x, double y, double width, double height, double lineWidth, double gray) {
   setGray(gray);
-  content_ += number(lineWidth) + " w " + number(x) + ' ' + number(y) + ' ' + number(width) + ' ' +
-              number(height) + " re S\n";
+  appendNumbers(content_, {lineWidth});
+  content_ += "w ";
+  appendNumbers(content_, {x, y, width, height});
+  content_ += "re S\n";
 }
 
 double textWidth(Font font, double size, std::string_view text) {
@@ -268,49 +248,109 @@ std::string pdfDate(std::int64_t seconds) {
   return text;
 }
 
-std::string documentBytes(PageSize size, const std::vector<Page>& pages, const DocumentInfo& info) {
-  Writer w;
-  const int catalog = w.reserve(), tree = w.reserve(), resources = w.reserve();
-  const int regular = w.reserve(), bold = w.reserve(), dots = w.reserve();
-  const int filled = w.reserve(), empty = w.reserve(), toUnicode = w.reserve();
-  const int infoId = w.reserve();
+Document::Document(PageSize size, const DocumentInfo& info, Sink write)
+    : size_(size), write_(std::move(write)) {
+  out_ = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+  catalog_ = reserve();
+  tree_ = reserve();
+  resources_ = reserve();
+  info_ = reserve();
+  const int regular = reserve(), bold = reserve(), dots = reserve();
+  const int filled = reserve(), empty = reserve(), toUnicode = reserve();
 
-  w.object(catalog, "<< /Type /Catalog /Pages " + reference(tree) + " >>");
-  std::vector<int> pageIds;
-  for (std::size_t k = 0; k < pages.size(); ++k) pageIds.push_back(w.reserve());
-  std::string kids;
-  for (int id : pageIds) kids += (kids.empty() ? "" : " ") + reference(id);
-  w.object(tree, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) +
-                     " /MediaBox [0 0 " + number(size.width) + ' ' + number(size.height) + "] >>");
-  w.object(resources, "<< /Font << /F1 " + reference(regular) + " /F2 " + reference(bold) +
-                          " /F3 " + reference(dots) + " >> >>");
-  w.object(regular,
-           "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
-  w.object(
-      bold,
-      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold /Encoding /WinAnsiEncoding >>");
+  object(resources_, "<< /Font << /F1 " + reference(regular) + " /F2 " + reference(bold) + " /F3 " +
+                         reference(dots) + " >> >>");
+  object(regular,
+         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+  object(bold,
+         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold /Encoding /WinAnsiEncoding >>");
   const std::string advance = std::to_string(kDotAdvance);
-  w.object(dots, "<< /Type /Font /Subtype /Type3 /Name /Dots /FontBBox [0 0 " + advance + ' ' +
-                     advance + "] /FontMatrix [0.001 0 0 0.001 0 0] /CharProcs << /uni25CB " +
-                     reference(empty) + " /uni25CF " + reference(filled) +
-                     " >> /Encoding << /Type /Encoding /Differences [48 /uni25CB /uni25CF] >>"
-                     " /FirstChar 48 /LastChar 49 /Widths [" +
-                     advance + ' ' + advance + "] /Resources << >> /ToUnicode " +
-                     reference(toUnicode) + " >>");
-  w.stream(filled, "", glyphStart() + circlePath(kDotRadius) + "f");
-  w.stream(empty, "", glyphStart() + circlePath(kDotRadius) + circlePath(kRingInnerRadius) + "f*");
-  w.stream(toUnicode, "", kToUnicode);
+  object(dots, "<< /Type /Font /Subtype /Type3 /Name /Dots /FontBBox [0 0 " + advance + ' ' +
+                   advance + "] /FontMatrix [0.001 0 0 0.001 0 0] /CharProcs << /uni25CB " +
+                   reference(empty) + " /uni25CF " + reference(filled) +
+                   " >> /Encoding << /Type /Encoding /Differences [48 /uni25CB /uni25CF] >>"
+                   " /FirstChar 48 /LastChar 49 /Widths [" +
+                   advance + ' ' + advance + "] /Resources << >> /ToUnicode " +
+                   reference(toUnicode) + " >>");
+  stream(filled, glyphStart() + circlePath(kDotRadius) + "f");
+  stream(empty, glyphStart() + circlePath(kDotRadius) + circlePath(kRingInnerRadius) + "f*");
+  stream(toUnicode, kToUnicode);
   std::string infoBody = "<< /Title " + textString(info.title) + " /Producer (nocturne)";
   if (info.created) infoBody += " /CreationDate (" + pdfDate(*info.created) + ')';
-  w.object(infoId, infoBody + " >>");
+  object(info_, infoBody + " >>");
+}
 
-  for (std::size_t k = 0; k < pages.size(); ++k) {
-    const int content = w.reserve();
-    w.object(pageIds[k], "<< /Type /Page /Parent " + reference(tree) + " /Resources " +
-                             reference(resources) + " /Contents " + reference(content) + " >>");
-    w.stream(content, "", pages[k].content());
+void Document::add(const Page& page) {
+  const int id = reserve(), content = reserve();
+  pages_.push_back(id);
+  object(id, "<< /Type /Page /Parent " + reference(tree_) + " /Resources " + reference(resources_) +
+                 " /Contents " + reference(content) + " >>");
+  stream(content, page.content());
+  if (out_.size() >= kPiece) drain();
+}
+
+bool Document::finish() {
+  std::string kids;
+  for (int id : pages_) {
+    if (!kids.empty()) kids += ' ';
+    kids += reference(id);
   }
-  return w.finish(catalog, infoId);
+  object(tree_, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages_.size()) +
+                    " /MediaBox [0 0 " + number(size_.width) + ' ' + number(size_.height) + "] >>");
+  object(catalog_, "<< /Type /Catalog /Pages " + reference(tree_) + " >>");
+  const std::size_t start = position();
+  out_ += "xref\n0 " + std::to_string(offsets_.size() + 1) + "\n0000000000 65535 f \n";
+  char entry[32];
+  for (std::size_t offset : offsets_) {
+    std::snprintf(entry, sizeof entry, "%010llu 00000 n \n",
+                  static_cast<unsigned long long>(offset));
+    out_ += entry;
+  }
+  out_ += "trailer\n<< /Size " + std::to_string(offsets_.size() + 1) + " /Root " +
+          reference(catalog_) + " /Info " + reference(info_) + " >>\nstartxref\n" +
+          std::to_string(start) + "\n%%EOF\n";
+  drain();
+  return ok_;
+}
+
+int Document::reserve() {
+  offsets_.push_back(0);
+  return static_cast<int>(offsets_.size());
+}
+
+void Document::start(int id) {
+  offsets_[static_cast<std::size_t>(id) - 1] = position();
+  out_ += std::to_string(id) + " 0 obj\n";
+}
+
+void Document::object(int id, std::string_view body) {
+  start(id);
+  out_ += body;
+  out_ += "\nendobj\n";
+}
+
+void Document::stream(int id, std::string_view data) {
+  start(id);
+  out_ += "<< /Length " + std::to_string(data.size()) + " >>\nstream\n";
+  out_ += data;
+  out_ += "\nendstream\nendobj\n";
+}
+
+void Document::drain() {
+  if (ok_ && !out_.empty()) ok_ = write_(out_);
+  written_ += out_.size();
+  out_.clear();
+}
+
+std::string documentBytes(PageSize size, const std::vector<Page>& pages, const DocumentInfo& info) {
+  std::string bytes;
+  Document document(size, info, [&](std::string_view piece) {
+    bytes += piece;
+    return true;
+  });
+  for (const Page& page : pages) document.add(page);
+  document.finish();
+  return bytes;
 }
 
 }  // namespace nocturne::pdf

@@ -5,7 +5,9 @@
 // on every platform.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,7 +57,42 @@ struct DocumentInfo {
   std::optional<std::int64_t> created;
 };
 
-// The whole file: the pages in order, all of one size.
+// A PDF written as it is made: the file goes to write in pieces of some 64 KiB, in order, so
+// that a long batch is never held whole. write returns whether to go on; after a failure
+// nothing more is written.
+class Document {
+ public:
+  using Sink = std::function<bool(std::string_view bytes)>;
+
+  Document(PageSize size, const DocumentInfo& info, Sink write);
+
+  // The next page; every page has the document's size.
+  void add(const Page& page);
+
+  // The rest of the file; whether every write succeeded.
+  bool finish();
+
+ private:
+  static constexpr std::size_t kPiece = 1 << 16;
+
+  int reserve();
+  void start(int id);
+  void object(int id, std::string_view body);
+  void stream(int id, std::string_view data);
+  void drain();
+  std::size_t position() const { return written_ + out_.size(); }
+
+  PageSize size_;
+  Sink write_;
+  std::string out_;
+  std::size_t written_ = 0;
+  bool ok_ = true;
+  std::vector<std::size_t> offsets_;  // of each object, numbered from 1
+  std::vector<int> pages_;
+  int catalog_ = 0, tree_ = 0, resources_ = 0, info_ = 0;
+};
+
+// The whole file at once: the pages in order, all of one size.
 std::string documentBytes(PageSize size, const std::vector<Page>& pages, const DocumentInfo& info);
 
 // The date as PDF writes it, "D:YYYYMMDDHHmmSSZ".

@@ -295,8 +295,10 @@ constexpr std::array<RosterColumn, 10> kRosterColumns = {{
 
 std::string disciplinesText(const Character& c) {
   std::string text;
-  for (const auto& [name, count] : countedSlots(FieldGroup::disciplines, c))
-    text += (text.empty() ? "" : ", ") + shown(name) + ' ' + std::to_string(count);
+  for (const auto& [name, count] : countedSlots(FieldGroup::disciplines, c)) {
+    if (!text.empty()) text += ", ";
+    text += shown(name) + ' ' + std::to_string(count);
+  }
   return text;
 }
 
@@ -381,11 +383,9 @@ std::optional<Paper> paperNamed(std::string_view name) {
   return std::nullopt;
 }
 
-std::string pdfSheets(std::span<const Character> characters, const PdfSettings& settings) {
+bool writePdfSheets(std::span<const Character> characters, const PdfSettings& settings,
+                    const std::function<bool(std::string_view bytes)>& write) {
   const pdf::PageSize size = sizeOf(settings.paper);
-  std::vector<Page> pages;
-  if (characters.size() > 1) rosterPages(pages, characters, size);
-  for (const Character& c : characters) pages.push_back(characterPage(c, size));
   pdf::DocumentInfo info;
   info.created = settings.created;
   if (characters.size() == 1) {
@@ -394,7 +394,23 @@ std::string pdfSheets(std::span<const Character> characters, const PdfSettings& 
   } else {
     info.title = "Roster of " + std::to_string(characters.size()) + " characters";
   }
-  return pdf::documentBytes(size, pages, info);
+  pdf::Document document(size, info, write);
+  if (characters.size() > 1) {
+    std::vector<Page> roster;
+    rosterPages(roster, characters, size);
+    for (const Page& page : roster) document.add(page);
+  }
+  for (const Character& c : characters) document.add(characterPage(c, size));
+  return document.finish();
+}
+
+std::string pdfSheets(std::span<const Character> characters, const PdfSettings& settings) {
+  std::string bytes;
+  writePdfSheets(characters, settings, [&](std::string_view piece) {
+    bytes += piece;
+    return true;
+  });
+  return bytes;
 }
 
 }  // namespace nocturne

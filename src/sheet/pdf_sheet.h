@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -26,5 +27,10 @@ struct PdfSettings {
 // The characters as one PDF: a character's page for each, after a roster when there are more
 // than one.
 std::string pdfSheets(std::span<const Character> characters, const PdfSettings& settings);
+
+// The same PDF handed to write in pieces as it is made, for batches too long to hold whole.
+// write returns whether to go on; the result is whether every write succeeded.
+bool writePdfSheets(std::span<const Character> characters, const PdfSettings& settings,
+                    const std::function<bool(std::string_view bytes)>& write);
 
 }  // namespace nocturne

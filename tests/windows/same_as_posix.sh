@@ -15,7 +15,8 @@ cmp "$scratch/posix/char1.txt" "$state/home/char1.txt" || fail "the saved sheets
 rm -f "$state/home/char1.txt"
 echo "$(basename "$replies"): the same transcript ($(wc -c <"$scratch/posix.transcript") bytes) and sheet on both editions"
 # The same random characters, an identity reply in UTF-8 included.
-for options in "--seed 12345 --format sheet" "--seed 2 --count 3 --format json --name Jürgen"; do
+for options in "--seed 12345 --format sheet" "--seed 2 --count 3 --format json --name Jürgen" \
+  "--seed 12345 --count 3 --format pdf --paper a4 --name Aimée"; do
   # shellcheck disable=SC2086 # the options are words
   "$posix" --random $options >"$scratch/posix.random"
   # shellcheck disable=SC2086
