@@ -3,6 +3,7 @@
 #include <array>
 #include <chrono>
 
+#include "console/program_exit.h"
 #include "windows/key_mapping.h"
 
 namespace nocturne {
@@ -20,6 +21,8 @@ bool ConsoleKeyboard::readRecords(bool block) {
       if (resized_) fits_ = resized_();
     } else if (record.EventType == KEY_EVENT) {
       if (const auto key = keyFromRecord(record.Event.KeyEvent)) {
+        // Behind the notice the dialogue's own break would go unseen, its key wait too.
+        if (!fits_ && key->code == KeyCode::breakKey) throw ProgramExit{0};
         const WORD repeats = record.Event.KeyEvent.wRepeatCount;
         for (WORD n = 0; n < (repeats ? repeats : 1); ++n) keys_.push_back(*key);
       }

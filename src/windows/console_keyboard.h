@@ -1,6 +1,7 @@
 // Keys from the Windows console: key records read with ReadConsoleInputW and mapped to the same
 // key events as on a POSIX terminal. A change of the window's size redraws the screen, or shows
-// the small-window notice; keys typed while the window is too small wait until it is not.
+// the small-window notice; keys typed while the window is too small wait until it is not, but
+// Ctrl+C there ends the program at once (status 0), as on a POSIX terminal.
 #pragma once
 
 #include <windows.h>
@@ -14,9 +15,10 @@ namespace nocturne {
 
 class ConsoleKeyboard : public Keyboard {
  public:
-  // resized: handles a change of the window's size and says whether the screen fits it now.
-  ConsoleKeyboard(HANDLE input, std::function<bool()> resized)
-      : input_(input), resized_(std::move(resized)) {}
+  // resized: handles a change of the window's size and says whether the screen fits it now;
+  // fits: whether it does at the start.
+  ConsoleKeyboard(HANDLE input, std::function<bool()> resized, bool fits = true)
+      : input_(input), resized_(std::move(resized)), fits_(fits) {}
 
   // endOfInput once reading the console fails; from then on every time.
   Key readKey() override;

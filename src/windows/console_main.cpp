@@ -81,12 +81,15 @@ int runOnConsole(const PlayDialogue& play) {
 
   int status;
   if (keysFromConsole) {
-    ConsoleKeyboard keyboard(input, [&consoleDisplay, &session] {
-      if (!consoleDisplay) return true;
-      consoleDisplay->repaint();
-      consoleDisplay->refresh();
-      return session.smallWindowColumns() == 0;
-    });
+    ConsoleKeyboard keyboard(
+        input,
+        [&consoleDisplay, &session] {
+          if (!consoleDisplay) return true;
+          consoleDisplay->repaint();
+          consoleDisplay->refresh();
+          return session.smallWindowColumns() == 0;
+        },
+        !consoleDisplay || session.smallWindowColumns() == 0);
     status = play(keyboard, *display, interactive, files);
   } else {
     StreamKeyboard keyboard(handleReader(input));

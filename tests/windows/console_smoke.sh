@@ -2,8 +2,8 @@
 # console_smoke.sh WINE-RUN STATE PROGRAM DATA: nocturne.exe on wine's console, which runs on
 # the terminal, inside tmux as a user would: every editing key, a whole dialogue with the two
 # sheet pages, a save into a folder with a non-ASCII name; then the break. Each time the terminal
-# must be given back as it was found. (Wine's console on a terminal is 80x25 whatever the
-# terminal's size and sends no size events, so the small-window notice is not seen here.)
+# must be given back as it was found. Last, in a window one row short, the small-window notice,
+# which the first Ctrl+C ends. (Wine's console on a terminal sends no size events.)
 set -eu
 command -v tmux >/dev/null 2>&1 || { echo "no tmux"; exit 77; }
 wine_run=$1 state=$2 program=$3 data=$4
@@ -31,7 +31,7 @@ keys() { t send-keys -t smoke "$@"; sleep 0.2; }
 # The program in a fresh 80-column session, the terminal's modes kept before and after it.
 start() {
   rm -f "$scratch/status"
-  t new-session -d -x 80 -y 25 -s smoke \
+  t new-session -d -x 80 -y "${1:-25}" -s smoke \
     "cd '$scratch' && stty -g >before && '$wine_run' '$state' '$program'; echo \$? >status; stty -g >after; exec sleep 120"
 }
 finish() {
@@ -99,3 +99,10 @@ sleep 1  # keys typed during the short pause before the wait are dropped
 keys x
 finish
 echo "break: *Break*, the key wait, status 0, and the terminal given back"
+
+# The notice in an 80x24 window: the first Ctrl+C ends the program, as on a POSIX terminal.
+start 24
+wait_for "Please make this window at least 80 columns wide and 25 rows high."
+keys C-c
+finish
+echo "small window: the notice, and the first Ctrl+C ends the program"
