@@ -314,7 +314,13 @@ bool isReply(const std::string& parameters, std::uint8_t final) {
 }  // namespace
 
 void KeyDecoder::finishCsi(std::uint8_t final) {
-  if (isReply(held_, final)) return dropReply();
+  if (isReply(held_, final)) {
+    if (final == 'R' && !altPrefix_) {
+      if (const auto p = numbers(held_); p && p->size() == 2)
+        positions_.push_back({(*p)[0], (*p)[1]});
+    }
+    return dropReply();
+  }
   if (held_.empty()) {
     switch (final) {
       case 'M':
@@ -473,6 +479,13 @@ void KeyDecoder::reset() {
   held_.clear();
   altPrefix_ = false;
   keys_.clear();
+}
+
+std::optional<KeyDecoder::Position> KeyDecoder::takePosition() {
+  if (positions_.empty()) return std::nullopt;
+  const Position p = positions_.front();
+  positions_.pop_front();
+  return p;
 }
 
 }  // namespace nocturne

@@ -45,6 +45,13 @@ class KeyDecoder {
   // Drops the held bytes and the decoded keys not yet taken (typeahead discarded).
   void reset();
 
+  // Where a cursor position report the terminal sent put the cursor: oldest first, consumed
+  // like any other reply, without a key.
+  struct Position {
+    int row, column;
+  };
+  std::optional<Position> takePosition();
+
  private:
   enum class State {
     ground,
@@ -80,6 +87,7 @@ class KeyDecoder {
   std::string held_;
   bool altPrefix_ = false;  // the sequence followed an extra ESC (Alt held with the key)
   std::deque<Key> keys_;
+  std::deque<Position> positions_;
 };
 
 // The lone-Esc wait asked for by the ESCDELAY variable (milliseconds, as curses programs read

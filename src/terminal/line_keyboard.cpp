@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "console/fd_io.h"
+#include "terminal/terminal_session.h"
 
 namespace nocturne {
 namespace {
@@ -38,13 +39,17 @@ bool takeInterrupt() {
 // break.
 StreamKeyboard::Reader breakable(int fd) {
   return [fd, read = fileReader(fd)](char* buffer, std::size_t size) -> std::ptrdiff_t {
-    while (catching) {
-      if (takeInterrupt()) return StreamKeyboard::kBreak;
-      const int ready = io::waitReady({fd, interruptPipe[0]}, io::kForever);
-      if (ready < 0) return -errno;
-      if (ready & 1) break;
+    for (;;) {
+      while (catching) {
+        if (takeInterrupt()) return StreamKeyboard::kBreak;
+        const int ready = io::waitReady({fd, interruptPipe[0]}, io::kForever);
+        if (ready < 0) return -errno;
+        if (ready & 1) break;
+      }
+      const std::ptrdiff_t got = read(buffer, size);
+      if (got == -EIO && waitForForeground(fd)) continue;  // continued in the background
+      return got;
     }
-    return read(buffer, size);
   };
 }
 

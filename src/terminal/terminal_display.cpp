@@ -66,9 +66,13 @@ static_assert(kDefaultColour == 7, "kDefaultColours sends SGR 37, the screen's c
 // A present that would send more than this tries a clear and a scroll too.
 constexpr std::size_t kWorthAnotherWay = 64;
 
+// REP only once the terminal has shown what it repeats.
 WriterOptions writerOptions(const TerminalProfile& profile) {
-  return {profile.colours, profile.repeats()};
+  return {profile.colours, Repeats::none};
 }
+
+// The probe's row: not row 1, whose reports "CSI 1 ; 2..16 R" are also xterm's modified F3.
+constexpr int kProbeRow = 2;
 
 }  // namespace
 
@@ -165,10 +169,37 @@ void TerminalDisplay::present(const Screen& screen) {
   clearPending_ = false;
   pendingScroll_ = 0;
   writer_ = std::move(best);
+  probeIfWanted(screen, cursorColumn);
   out_ += writer_.takeBytes();
   // Before the bytes go out, so that a signal in between still undoes the modes they set.
   updateExitSequence();
   flush();
+}
+
+void TerminalDisplay::probeIfWanted(const Screen& screen, int cursorColumn) {
+  if (probe_ == Probe::sent && ++presentsSinceProbe_ > kProbeScreens) probe_ = Probe::done;
+  if (probe_ != Probe::wanted) return;
+  if (profile_.repeats() == Repeats::none) {
+    probe_ = Probe::done;
+    return;
+  }
+  writer_.writeRepeatProbe(kProbeRow);
+  writer_.paintRow(kProbeRow, screen);
+  writer_.moveTo(screen.row(), cursorColumn);
+  probe_ = Probe::sent;
+}
+
+void TerminalDisplay::positionReported(int row, int column) {
+  if (probe_ != Probe::sent || row != kProbeRow) return;
+  if (firstAnswerColumn_ == 0) {
+    firstAnswerColumn_ = column;
+    return;
+  }
+  probe_ = Probe::done;
+  const bool ascii = column == firstAnswerColumn_ + 2;
+  const bool any = ascii && firstAnswerColumn_ == 3;
+  const Repeats proven = any ? Repeats::any : ascii ? Repeats::ascii : Repeats::none;
+  writer_.setRepeats(std::min(proven, profile_.repeats()));
 }
 
 // The scroll that leaves the most rows of the text area already in place, if any does.

@@ -66,6 +66,13 @@ class TerminalDisplay : public Display {
   // The terminal is given back as it stands: nothing is drawn any more.
   void stopDrawing() { stopped_ = true; }
 
+  // REP is used only once the terminal has shown what it repeats: after the first screen a
+  // probe asks it (see TerminalWriter::writeRepeatProbe), whose two cursor position reports,
+  // read as replies by the keyboard, come to positionReported. No answer within the first
+  // screens, no REP. Without a call here, no probe and no REP.
+  void probeRepeats() { probe_ = Probe::wanted; }
+  void positionReported(int row, int column);
+
   // Called at the start of every present: the terminal session handles resizes and resumes.
   void onBeforePresent(std::function<void()> hook) { beforePresent_ = std::move(hook); }
   // Called after every present with the bytes that give the terminal back as the screen now
@@ -85,6 +92,11 @@ class TerminalDisplay : public Display {
   int likelyScroll(const Screen& screen) const;
   void updateExitSequence();
   void flush() override;
+  void probeIfWanted(const Screen& screen, int cursorColumn);
+
+  // How many presents after the probe its answer may take before REP is given up for good.
+  static constexpr int kProbeScreens = 20;
+  enum class Probe { off, wanted, sent, done };
 
   ByteSink& sink_;
   TerminalProfile profile_;
@@ -102,6 +114,9 @@ class TerminalDisplay : public Display {
   bool stopped_ = false;
   int noticeRows_ = 0;  // the rows of the notice on the terminal; 0: it does not show
   bool insert_ = false;
+  Probe probe_ = Probe::off;
+  int presentsSinceProbe_ = 0;
+  int firstAnswerColumn_ = 0;  // 0: no answer yet
   Screen last_;
   std::string exitSequence_;  // as last handed to the hook
   std::function<void()> beforePresent_;

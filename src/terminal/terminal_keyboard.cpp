@@ -2,6 +2,7 @@
 
 #include <termios.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 
@@ -47,7 +48,9 @@ Key TerminalKeyboard::readKey() {
       const io::ReadResult got = io::readSome(fd_, buffer, sizeof buffer);
       if (got.bytes > 0) {
         decoder_.feed(std::string_view(buffer, got.bytes));
-      } else {
+        while (const auto p = decoder_.takePosition())
+          if (report_) report_(p->row, p->column);
+      } else if (!(got.error == EIO && session_.waitForForeground())) {
         ended_ = true;  // end of file, EIO after a hang-up
       }
     }

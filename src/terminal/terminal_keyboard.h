@@ -22,12 +22,15 @@ class TerminalKeyboard : public Keyboard {
   // endOfInput once the terminal has hung up or reads fail; from then on every time.
   Key readKey() override;
   void pauseAndDiscardTypeahead() override;
+  // Called with each cursor position report the terminal sends (row, column).
+  void onPositionReport(std::function<void(int, int)> report) { report_ = std::move(report); }
 
  private:
   int fd_;
   TerminalSession& session_;
   std::function<void()> redraw_;
   KeyDecoder decoder_;
+  std::function<void(int, int)> report_;
   bool ended_ = false;
 };
 

@@ -2,6 +2,8 @@
 #include "terminal/terminal_main.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <optional>
 #include <string_view>
@@ -76,6 +78,13 @@ int runInLines(const PlayDialogue& play, TerminalStreams streams, bool keysFromT
   return play(keyboard, display, interactive, files);
 }
 
+// Both descriptors are the one terminal device.
+bool sameTerminal(int a, int b) {
+  struct stat sa {
+  }, sb{};
+  return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && sa.st_rdev == sb.st_rdev;
+}
+
 // The screen drawn by cursor addressing on the terminal, keys read from it in raw mode; either
 // side may be redirected instead.
 int runOnScreen(const PlayDialogue& play, TerminalStreams streams, bool keysFromTerminal,
@@ -107,6 +116,14 @@ int runOnScreen(const PlayDialogue& play, TerminalStreams streams, bool keysFrom
           terminalDisplay->refresh();
         },
         characterSet);
+    // The terminal's answers come back on the keys' side: only where that is the terminal
+    // drawn on is it asked what it repeats.
+    if (terminalDisplay && sameTerminal(streams.input, streams.output)) {
+      terminalDisplay->probeRepeats();
+      keyboard.onPositionReport([&terminalDisplay](int row, int column) {
+        terminalDisplay->positionReported(row, column);
+      });
+    }
     status = play(keyboard, *display, interactive, files);
   } else {
     StreamKeyboard keyboard(fileReader(streams.input));

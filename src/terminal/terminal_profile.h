@@ -31,9 +31,11 @@ struct TerminalProfile {
   // The terminal understands DECSCUSR cursor shapes.
   bool cursorShapes() const { return addressable() && family != TerminalFamily::linuxConsole; }
 
-  // What REP can repeat: inside tmux (3.3) only ASCII; inside screen nothing, since it ignores
-  // REP altogether; xterm and its kin any character; not the Linux console, nor a terminal not
-  // known to have it.
+  // The most that REP may repeat, as far as the environment tells: inside tmux (3.3) only
+  // ASCII; inside screen nothing, since it ignores REP altogether; xterm and its kin any
+  // character; not the Linux console, nor a terminal not known to have it. TERM is often
+  // wrong (mosh says xterm, a cleared environment hides tmux): the terminal's own answer to
+  // the display's probe decides within this.
   Repeats repeats() const {
     if (inside == Multiplexer::screen) return Repeats::none;
     if (inside == Multiplexer::tmux) return Repeats::ascii;

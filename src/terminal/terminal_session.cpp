@@ -4,6 +4,7 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -55,6 +56,9 @@ void setExitBytes(std::string_view bytes) {
 // How long the exit bytes may wait for a terminal that takes nothing (its output stopped, its
 // reader gone) before the way out goes on without them.
 constexpr int kExitWriteWaitMs = 250;
+
+// How often a program in the background asks whether it is in the foreground again.
+constexpr long kForegroundCheckMs = 100;
 
 // How often a wait for a resize asks whether the terminal is still there.
 constexpr int kHangUpCheckMs = 500;
@@ -151,6 +155,27 @@ bool sameTerminal(int a, int b) {
 }
 
 }  // namespace
+
+bool waitForForeground(int fd) {
+  const auto inBackground = [fd] {
+    const pid_t group = ::tcgetpgrp(fd);
+    return group > 0 && group != ::getpgrp();
+  };
+  if (!inBackground()) return false;
+  while (inBackground()) {
+    timespec pause{0, kForegroundCheckMs * 1000000L};
+    ::nanosleep(&pause, nullptr);
+  }
+  return true;
+}
+
+bool TerminalSession::waitForForeground() {
+  if (!nocturne::waitForForeground(inputFd_)) return false;
+  saved.continued = 1;
+  saved.givenBack = 1;
+  notify();
+  return true;
+}
 
 TerminalSession::TerminalSession(int inputFd, bool rawInput, int outputFd, bool drawing)
     : inputFd_(inputFd), raw_(rawInput), outputFd_(outputFd), drawing_(drawing) {
@@ -260,6 +285,7 @@ void TerminalSession::waitForEvent() {
     if (ready & 2) {
       char buffer[256];
       const io::ReadResult read = io::readSome(inputFd_, buffer, sizeof buffer);
+      if (read.bytes == 0 && read.error == EIO && waitForForeground()) continue;
       if (read.bytes == 0) throw ProgramExit{1};  // the terminal has gone
       // No byte of any key's sequence, in any character set, is 0x03.
       if (std::memchr(buffer, 0x03, read.bytes)) {

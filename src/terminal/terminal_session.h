@@ -11,6 +11,12 @@
 
 namespace nocturne {
 
+// After a read of the terminal on fd failed: in the background (a job continued there with
+// SIGTTIN ignored reads EIO instead of being stopped), waits until it is brought to the
+// foreground again, as a stop waits for fg, and returns true; false where the terminal has
+// really gone or the program was not in the background.
+bool waitForForeground(int fd);
+
 class TerminalSession {
  public:
   // rawInput: inputFd is a terminal to read keys from in raw mode. drawing: outputFd is a
@@ -38,6 +44,9 @@ class TerminalSession {
   // the program (ProgramExit, status 0, as the break key). True when the screen must be drawn
   // whole.
   bool handleEvents();
+  // waitForForeground on the keys' terminal; once back, raw mode and the screen are set anew
+  // at the next handleEvents, as after a stop.
+  bool waitForForeground();
 
  private:
   bool windowTooSmall(int& columns, int& rows) const;

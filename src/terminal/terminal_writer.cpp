@@ -223,6 +223,15 @@ void TerminalWriter::setColour(int colour) {
   sgr_ = colour;
 }
 
+void TerminalWriter::writeRepeatProbe(int row) {
+  moveTo(row, 1);
+  appendGlyph(out_, 0xC4);  // a horizontal rule
+  out_ += "\x1B[1b\x1B[6n-\x1B[1b\x1B[6n";
+  // No cell of a screen has this colour: the next paint writes them all again.
+  for (int column = 1; column <= 4; ++column) cells(row)[column - 1] = Cell{0xFF, 0xFF};
+  row_ = column_ = 0;
+}
+
 void TerminalWriter::appendGlyph(std::string& out, std::uint8_t ch) const {
   out += set_->glyph(ch);
 }

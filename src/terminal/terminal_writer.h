@@ -40,6 +40,13 @@ class TerminalWriter {
   void reset(int colour);
   // Its cursor and colour are unknown (after text of its own, such as a notice).
   void forgetCursor() { row_ = column_ = 0, sgr_ = -1; }
+  // What REP may repeat from now on.
+  void setRepeats(Repeats repeats) { options_.repeats = repeats; }
+  // Asks what the terminal repeats: at the start of row, a box-drawing glyph and an ASCII one,
+  // each followed by REP once and a cursor position request. The column of the first answer is
+  // 3 where the box-drawing glyph was repeated, the second 2 beyond the first where the ASCII
+  // one was. The cells written and the cursor are unknown afterwards: paint the row again.
+  void writeRepeatProbe(int row);
 
   void clear();
   // Rows 1-24 scroll up by lines (line feeds at the bottom of the scrolling region).

@@ -199,6 +199,16 @@ TEST(KeyDecoder, TerminalRepliesAreNoKeys) {
     EXPECT_FALSE(decoder.take());
   }
   EXPECT_FALSE(decoder.pending());
+  // Cursor position reports are kept for whoever asked, in order; Shift+F3's form is a key.
+  decoder.feed("\x1B[2;3R\x1B[1;2Ra\x1B[12;40R");
+  EXPECT_EQ(decoder.take()->code, K::function);
+  EXPECT_EQ(decoder.take()->code, K::character);
+  EXPECT_FALSE(decoder.take());
+  const auto first = decoder.takePosition(), second = decoder.takePosition();
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(std::pair(first->row, first->column), std::pair(2, 3));
+  EXPECT_EQ(std::pair(second->row, second->column), std::pair(12, 40));
+  EXPECT_FALSE(decoder.takePosition());
 }
 
 // In a terminal of another character set characters are decoded from that set.

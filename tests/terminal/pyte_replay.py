@@ -12,6 +12,7 @@ Exits 77 (skipped) where pyte is not installed.
 """
 import fcntl
 import os
+import re
 import pty
 import select
 import struct
@@ -28,23 +29,39 @@ except ImportError:
     sys.exit(77)
 
 END_OF_INPUT = "\nInput past end of file in module NOCTURNE at address 0001:01A4\n"
-# (golden run, TERM): every run where REP repeats anything, the typical one also where it
-# repeats ASCII only (tmux), and where it is not sent at all (the Linux console, a VT220).
+# (golden run, TERM, terminal): every run where REP repeats anything, the typical one also
+# where it repeats ASCII only (tmux), and where it is not sent at all (the Linux console, a
+# VT220). The terminal answers the program's cursor position requests and repeats with REP
+# ("repeating"), answers but has no REP, as pyte itself ("plain": what mosh's TERM=xterm is),
+# or answers nothing ("silent"): the program sends REP only where the answer showed it works.
 CASES = [
-    ("typical", "xterm-256color"),
-    ("all_enter", "xterm-256color"),
-    ("malkavian", "xterm-256color"),
-    ("typical", "tmux-256color"),
-    ("typical", "linux"),
-    ("typical", "vt220"),
+    ("typical", "xterm-256color", "repeating"),
+    ("all_enter", "xterm-256color", "repeating"),
+    ("malkavian", "xterm-256color", "repeating"),
+    ("typical", "tmux-256color", "repeating"),
+    ("typical", "linux", "repeating"),
+    ("typical", "vt220", "repeating"),
+    ("typical", "xterm-256color", "plain"),
+    ("typical", "xterm-256color", "silent"),
 ]
+# The probe's own REPs, which a terminal without REP ignores.
+PROBE_REPEATS = 2
+REP = re.compile(rb"\x1b\[[0-9]*b")
 SETTLE_SECONDS = 5
 # On a terminal the program's last line, on standard error once the terminal is given back,
 # says where the sheet went.
 SAVED = "nocturne: the sheet is saved in '"
 
 
-class RepeatingScreen(pyte.Screen):
+class PlainScreen(pyte.Screen):
+    """pyte as it is, but for the private modes' restore (CSI ? ... r), which draws nothing."""
+
+    def set_margins(self, *args, private=False, **kwargs):
+        if not private:
+            super().set_margins(*args, **kwargs)
+
+
+class RepeatingScreen(PlainScreen):
     """pyte has no REP (CSI n b): here it draws the last character drawn n times more."""
 
     last = None
@@ -57,10 +74,6 @@ class RepeatingScreen(pyte.Screen):
     def repeat(self, count=1, *_, **__):
         if self.last is not None:
             super().draw(self.last * max(count, 1))
-
-    def set_margins(self, *args, private=False, **kwargs):
-        if not private:  # CSI ? ... r restores private modes: nothing to draw
-            super().set_margins(*args, **kwargs)
 
 
 class Stream(pyte.ByteStream):
@@ -111,14 +124,21 @@ def start(program, term, folder):
     return pid, master
 
 
-def replay(program, data, run, term):
+def replay(program, data, run, term, kind):
     lines = open(os.path.join(data, run + ".replies"), encoding="utf-8").read().split("\n")
     if lines and lines[-1] == "":
         lines.pop()
-    screen = RepeatingScreen(80, 25)
-    stream = Stream(screen)
+    if kind == "repeating":
+        screen = RepeatingScreen(80, 25)
+        stream = Stream(screen)
+    else:
+        screen = PlainScreen(80, 25)
+        stream = pyte.ByteStream(screen)
+    repeats = 0
     with tempfile.TemporaryDirectory() as folder, tempfile.TemporaryDirectory() as own:
         pid, master = start(program, term, own)
+        if kind != "silent":
+            screen.write_process_input = lambda text: os.write(master, text.encode("ascii"))
         ended = False
         try:
             for typed in range(len(lines) + 1):
@@ -138,10 +158,11 @@ def replay(program, data, run, term):
                         chunk = b""
                     if not chunk:
                         ended = True
+                    repeats += len(REP.findall(chunk))
                     stream.feed(chunk)
                 got = rows(screen)
                 if not matches(got, want, saved):
-                    print(f"{run} on TERM={term}: after {typed} replies the screen differs")
+                    print(f"{run} on TERM={term}, {kind}: after {typed} replies the screen differs")
                     for number, (g, w) in enumerate(zip(got, want), 1):
                         mark = "  " if g == w else "!="
                         print(f"{number:2} {mark} shows {g!r}")
@@ -157,14 +178,18 @@ def replay(program, data, run, term):
                 pass
             os.waitpid(pid, 0)
             os.close(master)
+    repeating = kind == "repeating" and term.startswith(("xterm", "tmux"))
+    if repeating != (repeats > PROBE_REPEATS):
+        print(f"{run} on TERM={term}, {kind}: {repeats} REP sent")
+        return False
     return True
 
 
 def main():
     program, data = sys.argv[1], os.path.join(sys.argv[2], "full_runs")
     passed = failed = 0
-    for run, term in CASES:
-        if replay(program, data, run, term):
+    for run, term, kind in CASES:
+        if replay(program, data, run, term, kind):
             passed += 1
         else:
             failed += 1

@@ -238,6 +238,53 @@ TEST(TerminalDisplay, NoColourSendsNoColourSequences) {
   EXPECT_NE(bytes.find("COLOUR"), std::string::npos);
 }
 
+// REP only for what the terminal showed it repeats, within what the environment allows: the
+// probe after the first screen is answered (or not) by two cursor position reports.
+TEST(TerminalDisplay, RepeatsOnlyWhatTheProbeShowed) {
+  using Answers = std::vector<std::pair<int, int>>;
+  const struct Case {
+    const char* name;
+    const char* term;
+    bool probe;
+    Answers answers;
+    int lateBy;  // presents before the answers come
+    bool boxRepeated, asciiRepeated;
+  } cases[] = {
+      {"no probe asked", "xterm", false, {}, 0, false, false},
+      {"no answer", "xterm", true, {}, 0, false, false},
+      {"nothing repeated", "xterm", true, {{2, 2}, {2, 3}}, 0, false, false},
+      {"ASCII only", "xterm", true, {{2, 2}, {2, 4}}, 0, false, true},
+      {"everything", "xterm", true, {{2, 3}, {2, 5}}, 0, true, true},
+      {"everything, but inside tmux", "tmux-256color", true, {{2, 3}, {2, 5}}, 0, false, true},
+      {"everything, but too late", "xterm", true, {{2, 3}, {2, 5}}, 25, false, false},
+      {"not the probe's row", "xterm", true, {{3, 3}, {3, 5}}, 0, false, false},
+  };
+  const std::string rule = cp437::toUtf8(std::string(1, '\xCD'));  // a double rule
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StringSink sink;
+    TerminalDisplay display(sink, TerminalProfile::from(c.term, nullptr));
+    if (c.probe) display.probeRepeats();
+    Screen screen;
+    screen.clear();
+    display.present(screen);
+    EXPECT_EQ(sink.take().find("\x1B[6n") != std::string::npos, c.probe);
+    for (int n = 0; n < c.lateBy; ++n) {
+      put(screen, 10, 1, std::to_string(n));
+      display.present(screen);
+    }
+    for (const auto& [row, column] : c.answers) display.positionReported(row, column);
+    for (int column = 1; column <= 40; ++column) {
+      screen.at(5, column) = Cell{0xCD, kDefaultColour};
+      screen.at(6, column) = Cell{'x', kDefaultColour};
+    }
+    display.present(screen);
+    const std::string bytes = sink.take();
+    EXPECT_EQ(bytes.find(rule + "\x1B[39b") != std::string::npos, c.boxRepeated) << bytes;
+    EXPECT_EQ(bytes.find("x\x1B[39b") != std::string::npos, c.asciiRepeated) << bytes;
+  }
+}
+
 TEST(FdSink, LostOutputEndsTheProgramOnceThenDropsBytes) {
   std::signal(SIGPIPE, SIG_IGN);
   int fds[2];
@@ -375,6 +422,11 @@ class MiniTerminal {
     ASSERT_EQ(col_, screen.pastEnd() ? kColumns : screen.column());
   }
 
+  // The cursor position reports sent, taken by the test.
+  std::vector<std::pair<int, int>> takeReports() { return std::exchange(reports_, {}); }
+  // REPs of glyphs the terminal does not repeat: the probe's only.
+  int ignoredRepeats() const { return ignoredRepeats_; }
+
  private:
   Cell& at(int r, int c) { return cells_[(r - 1) * columns_ + c - 1]; }
   void scrollUp() {
@@ -396,13 +448,18 @@ class MiniTerminal {
       start = end + 1;
     }
     auto arg = [&](std::size_t k, int fallback) { return k < n.size() && n[k] ? n[k] : fallback; };
-    if (final == 'b') {  // REP: only right after a glyph, and only one the terminal repeats
+    if (final == 'b') {  // REP: only right after a glyph; ignored where the terminal lacks it
       ASSERT_TRUE(afterGlyph_) << "REP after no glyph";
-      ASSERT_NE(repeats_, Repeats::none) << "REP on a terminal without it";
-      if (repeats_ == Repeats::ascii) {
-        ASSERT_TRUE(lastIsAscii_) << "REP of a non-ASCII glyph";
+      if (repeats_ == Repeats::none || (repeats_ == Repeats::ascii && !lastIsAscii_)) {
+        ++ignoredRepeats_;
+        return;
       }
       for (int k = arg(0, 1); k > 0; --k) print(last_);
+      return;
+    }
+    if (final == 'n') {  // a cursor position request, answered at once
+      ASSERT_EQ(p, "6");
+      reports_.push_back({row_, col_});
       return;
     }
     wrap_ = false;
@@ -465,6 +522,8 @@ class MiniTerminal {
 
   int columns_;
   std::vector<Cell> cells_;
+  std::vector<std::pair<int, int>> reports_;
+  int ignoredRepeats_ = 0;
   Repeats repeats_;
   bool newlineReturns_;
   int row_ = 1, col_ = 1, top_ = 1, bottom_ = kRows, colour_ = 7;
@@ -495,6 +554,7 @@ TEST(TerminalDisplay, TerminalAlwaysShowsTheScreen) {
         StringSink sink;
         std::string finals;  // of the sequences sent, and '\n' for a scroll of several rows
         TerminalDisplay display(sink, TerminalProfile::from(t.term, nullptr));
+        display.probeRepeats();
         MiniTerminal terminal(columns, t.repeats, newlineReturns);
         Screen screen;
         const auto anyByte = [&] { return std::uint8_t(random() % 256); };
@@ -540,12 +600,14 @@ TEST(TerminalDisplay, TerminalAlwaysShowsTheScreen) {
             if (bytes.find("\n\n") != std::string::npos) finals += '\n';
             terminal.feed(bytes);
             ASSERT_NO_FATAL_FAILURE(terminal.expectShows(screen)) << "step " << step;
+            for (const auto& [r, c] : terminal.takeReports()) display.positionReported(r, c);
           }
         }
         // The run used every way of saving bytes: REP where the terminal has it (it beats an
         // erase of characters and a move), ECH where not.
         for (char final : std::string(t.repeats == Repeats::none ? "X@PK\n" : "b@PK\n"))
           EXPECT_NE(finals.find(final), std::string::npos) << "never sent: " << final;
+        EXPECT_LE(terminal.ignoredRepeats(), 2) << "REP beyond the probe's";
         display.repaint();
         display.present(screen);
         MiniTerminal fresh(columns, t.repeats, newlineReturns);

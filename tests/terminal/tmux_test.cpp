@@ -429,6 +429,28 @@ TEST(Terminal, KilledWhileStoppedEndsByTheSignal) {
   EXPECT_EQ(t.settingsNow(), t.settingsBefore());
 }
 
+// Continued in the background (bg, or SIGCONT from outside) with SIGTTIN and SIGTTOU ignored
+// from the start, a read of the terminal fails instead of stopping the program: it waits for
+// the foreground as a stop does, and goes on where it was once brought back.
+TEST(Terminal, ContinuedInTheBackgroundWithReadsIgnoredWaitsForTheForeground) {
+  NOCTURNE_NEEDS_TMUX();
+  Tmux t("", "set -m; trap '' TTIN TTOU");
+  ASSERT_TRUE(t.showsRow(3, shown(kName)));
+  const pid_t pid = t.pid();
+  t.keys("C-z");
+  ASSERT_TRUE(t.showsText("Stopped")) << ::testing::PrintToString(t.rows());
+  ::kill(pid, SIGCONT);
+  t.text("x");  // typed while it runs in the background: a read there fails
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_FALSE(ended(pid));
+  t.resume();
+  EXPECT_TRUE(t.showsRow(3, kName + "x")) << ::testing::PrintToString(t.rows());
+  t.keys("C-c");
+  ASSERT_TRUE(t.showsText("Hit any key to return to system"));
+  pressUntilEnded(t);
+  EXPECT_EQ(t.waitForExit(), 0);
+}
+
 // Without job control the kernel drops the stop (the process group is orphaned): the program
 // goes on at once, so it must not stay in the settings it gave back for the stop.
 TEST(Terminal, StopThatDoesNotStopGoesOnInRawMode) {
@@ -459,6 +481,20 @@ TEST(Terminal, AnXtermNameInsideTmuxDrawsWhatTmuxCanRepeat) {
   xterm.keys("Enter");
   plain.keys("Enter");
   EXPECT_EQ(xterm.waitForExit(), 0);
+  EXPECT_EQ(plain.waitForExit(), 0);
+}
+
+// Entered with a cleared environment, nothing says the program runs inside tmux: tmux's own
+// answer to the probe decides, and the sheet's rules are drawn whole.
+TEST(Terminal, TmuxHiddenByAClearedEnvironmentDrawsWhatTmuxCanRepeat) {
+  NOCTURNE_NEEDS_TMUX();
+  Tmux hidden("", "unset TMUX STY; export TERM=xterm"), plain("", "export TERM=vt220");
+  ASSERT_TRUE(hidden.showsText("What is the character's name?"));
+  auto same = [&] { return hidden.rows() == plain.rows() && hidden.cursor() == plain.cursor(); };
+  ASSERT_TRUE(playAllEnterInBoth(hidden, plain, same));
+  hidden.keys("Enter");
+  plain.keys("Enter");
+  EXPECT_EQ(hidden.waitForExit(), 0);
   EXPECT_EQ(plain.waitForExit(), 0);
 }
 
