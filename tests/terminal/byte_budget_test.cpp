@@ -51,8 +51,9 @@ testing::ScriptedKeys typed(const std::string& replies) {
   return keys;
 }
 
-// The bytes one run sends to a terminal of the profile, saving in a folder of its own.
-std::size_t bytesSent(const std::string& run, const TerminalProfile& profile) {
+// The bytes one run sends to a terminal of the profile that repeats what is given, saving in a
+// folder of its own. The terminal answers the display's probe before the second screen.
+std::size_t bytesSent(const std::string& run, const TerminalProfile& profile, Repeats repeats) {
   testing::TempFolder folder;
   const fs::path before = fs::current_path();
   fs::current_path(folder.path);
@@ -62,6 +63,14 @@ std::size_t bytesSent(const std::string& run, const TerminalProfile& profile) {
   testing::ScriptedKeys keys = typed(testing::readFile(kData / "full_runs" / (run + ".replies")));
   CountingSink sink;
   TerminalDisplay display(sink, profile);
+  display.probeRepeats();
+  display.onBeforePresent([&display, repeats, presents = 0]() mutable {
+    if (++presents != 2) return;
+    // The two cursor positions after the probe's box-drawing and ASCII glyph and their REPs.
+    const int first = repeats == Repeats::any ? 3 : 2;
+    display.positionReported(2, first);
+    display.positionReported(2, first + (repeats == Repeats::none ? 1 : 2));
+  });
   const int status = runProgram(keys, display, true, files);
   sink.write(display.exitSequence());
   fs::current_path(before);
@@ -73,13 +82,14 @@ TEST(ByteBudget, TheGoldenRunsSpendNoMoreThanRecorded) {
   const struct {
     const char* name;
     TerminalProfile profile;
+    Repeats repeats;  // what the terminal shows it repeats
   } terminals[] = {
-      {"xterm", TerminalProfile::from("xterm-256color", nullptr)},
-      {"xterm-no-colour", TerminalProfile::from("xterm-256color", "1")},
-      {"tmux", TerminalProfile::from("tmux-256color", nullptr, Multiplexer::tmux)},
-      {"screen", TerminalProfile::from("screen", nullptr, Multiplexer::screen)},
-      {"linux", TerminalProfile::from("linux", nullptr)},
-      {"vt220", TerminalProfile::from("vt220", nullptr)},
+      {"xterm", TerminalProfile::from("xterm-256color", nullptr), Repeats::any},
+      {"xterm-no-colour", TerminalProfile::from("xterm-256color", "1"), Repeats::any},
+      {"tmux", TerminalProfile::from("tmux-256color", nullptr, Multiplexer::tmux), Repeats::ascii},
+      {"screen", TerminalProfile::from("screen", nullptr, Multiplexer::screen), Repeats::none},
+      {"linux", TerminalProfile::from("linux", nullptr), Repeats::none},
+      {"vt220", TerminalProfile::from("vt220", nullptr), Repeats::none},
   };
   const fs::path budgetFile = kData / "byte_budget.txt";
   std::map<std::string, std::size_t> budget;
@@ -97,7 +107,7 @@ TEST(ByteBudget, TheGoldenRunsSpendNoMoreThanRecorded) {
   for (const char* run : {"typical", "all_enter", "malkavian"}) {
     for (const auto& t : terminals) {
       const std::string key = std::string(run) + " " + t.name;
-      const std::size_t spent = bytesSent(run, t.profile);
+      const std::size_t spent = bytesSent(run, t.profile, t.repeats);
       figures += key + " " + std::to_string(spent) + "\n";
       const auto allowed = budget.find(key);
       if (std::getenv("NOCTURNE_UPDATE_GOLDENS")) continue;
