@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -86,20 +87,54 @@ std::string spokenField(const SheetPiece& piece, const Character& character) {
   return spokenItem(fieldLabel(piece), value);
 }
 
+// The captions over a section's columns, in the sheet's own words: those of the line above its
+// first field, inside the first box ("Physical     Social      Mental").
+std::vector<std::string> columnCaptions(const SheetLine& above) {
+  constexpr std::string_view kBorder = "║";
+  std::vector<std::string> words;
+  if (above.empty() || above.front().kind != SheetPiece::Kind::literal) return words;
+  std::string_view box = above.front().literal;
+  if (!box.starts_with(kBorder)) return words;
+  box.remove_prefix(kBorder.size());
+  std::istringstream in{std::string(box.substr(0, box.find(kBorder)))};
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
 void speakPage(Console& console, const Character& character, std::size_t first) {
-  std::array<std::vector<const SheetPiece*>, kHeadings.size()> sections;
+  struct Section {
+    std::vector<const SheetPiece*> fields;
+    std::size_t firstLine = 0;
+  };
+  std::array<Section, kHeadings.size()> sections;
   const std::vector<SheetLine>& lines = sheetLines();
   for (std::size_t n = first; n < first + kSheetPageLength; ++n)
-    for (const SheetPiece& piece : lines[n])
-      if (piece.kind != SheetPiece::Kind::literal)
-        sections[static_cast<std::size_t>(sectionOf(piece))].push_back(&piece);
+    for (const SheetPiece& piece : lines[n]) {
+      if (piece.kind == SheetPiece::Kind::literal) continue;
+      Section& section = sections[static_cast<std::size_t>(sectionOf(piece))];
+      if (section.fields.empty()) section.firstLine = n;
+      section.fields.push_back(&piece);
+    }
   for (std::size_t s = 0; s < sections.size(); ++s) {
-    if (sections[s].empty()) continue;
-    // The sheet's rows run across its columns (Physical, Social, Mental): by group, in order.
-    std::stable_sort(sections[s].begin(), sections[s].end(),
+    std::vector<const SheetPiece*>& fields = sections[s].fields;
+    if (fields.empty()) continue;
+    // The sheet's rows run across its columns (Physical, Social, Mental): by group, in order,
+    // each under its caption where the sheet has one for every group.
+    std::stable_sort(fields.begin(), fields.end(),
                      [](const SheetPiece* a, const SheetPiece* b) { return a->group < b->group; });
+    std::size_t groups = 1;
+    for (std::size_t k = 1; k < fields.size(); ++k)
+      groups += fields[k]->group != fields[k - 1]->group;
+    std::vector<std::string> captions;
+    if (groups > 1 && sections[s].firstLine > 0)
+      captions = columnCaptions(lines[sections[s].firstLine - 1]);
+    if (captions.size() != groups) captions.clear();
     console.printLine(kHeadings[s]);
-    for (const SheetPiece* piece : sections[s]) console.printLine(spokenField(*piece, character));
+    for (std::size_t k = 0, group = 0; k < fields.size(); ++k) {
+      if (!captions.empty() && (k == 0 || fields[k]->group != fields[k - 1]->group))
+        console.printLine(captions[group++]);
+      console.printLine(spokenField(*fields[k], character));
+    }
   }
   std::string_view prompt = keyPromptWords();
   prompt.remove_prefix(std::min(prompt.find_first_not_of('<'), prompt.size()));
