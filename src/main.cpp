@@ -20,10 +20,12 @@ int main() {
   argv.push_back(nullptr);
   cli::CommandLine commandLine(static_cast<int>(arguments.size()), argv.data());
   if (const std::optional<int> status = commandLine.runWithoutDialogue()) return *status;
-  return commandLine.finish(runOnConsole([&commandLine](Keyboard& keyboard, Display& display,
-                                                        bool interactive, SheetFileSystem& files) {
-    return commandLine.playDialogue(keyboard, display, interactive, files);
-  }));
+  return commandLine.finish(runOnConsole(
+      [&commandLine](Keyboard& keyboard, Display& display, bool interactive,
+                     SheetFileSystem& files) {
+        return commandLine.playDialogue(keyboard, display, interactive, files);
+      },
+      commandLine.accessible()));
 }
 #elif defined(__EMSCRIPTEN__)
 // The browser edition: the page calls nocturne_run with the arguments its address gives, one a

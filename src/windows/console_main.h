@@ -7,7 +7,8 @@
 namespace nocturne {
 
 // Plays the dialogue on the keyboard and display chosen for the standard handles; the
-// console's modes are given back before this returns.
-int runOnConsole(const PlayDialogue& play);
+// console's modes are given back before this returns. accessible: the line-by-line mode for
+// screen readers was asked for.
+int runOnConsole(const PlayDialogue& play, bool accessible = false);
 
 }  // namespace nocturne

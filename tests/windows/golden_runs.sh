@@ -19,6 +19,16 @@ for name in typical all_enter malkavian; do
     fail "$name: the saved sheet differs from the POSIX build's"
   echo "$name: transcript and sheet as on POSIX"
 done
+# Read out line by line: the checked run of the accessible mode, and the same sheet.
+rm -f "$desktop/char1.txt"
+(cd "$scratch" && "$wine_run" "$state" "$program" --accessible) \
+  <"$data/full_runs/malkavian.replies" >"$scratch/accessible.transcript" ||
+  fail "accessible: exit status $?"
+cmp "$scratch/accessible.transcript" "$data/full_runs/malkavian.accessible.transcript" ||
+  fail "accessible: the transcript differs from the POSIX build's"
+cmp "$desktop/char1.txt" "$data/full_runs/malkavian.sheet.txt" ||
+  fail "accessible: the saved sheet differs from the POSIX build's"
+echo "accessible: transcript and sheet as on POSIX"
 rm -f "$desktop/char1.txt"
 # The end of the input in the middle of a question: the fatal report and status 1, as on POSIX.
 head -c 5 "$data/full_runs/typical.replies" >"$scratch/cut.replies"
