@@ -1,5 +1,6 @@
 #include "sheet/pdf_document.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -52,14 +53,56 @@ constexpr int kDotRadius = 310;
 constexpr int kRingInnerRadius = 235;
 
 // The Unicode characters of code page 437 that WinAnsi has outside Latin-1, with their bytes.
-struct WinAnsiExtra {
+struct Coded {
   char32_t unicode;
-  char byte;
+  std::uint8_t code;
+  std::uint16_t width;  // in the Symbol font; unused for WinAnsi
 };
-constexpr std::array<WinAnsiExtra, 2> kWinAnsiExtras = {{
-    {U'ƒ', '\x83'},
-    {U'•', '\x95'},
+constexpr std::array<Coded, 2> kWinAnsiExtras = {{
+    {U'ƒ', 0x83, 0},
+    {U'•', 0x95, 0},
 }};
+// Those that the Symbol font has, with its codes and widths: the Greek letters, the signs of
+// mathematics, the suits and the arrows.
+constexpr std::array<Coded, 31> kSymbols = {{
+    {U'α', 97, 631},  {U'Γ', 71, 603},   {U'π', 112, 549}, {U'Σ', 83, 592},  {U'σ', 115, 603},
+    {U'τ', 116, 439}, {U'Φ', 70, 763},   {U'Θ', 81, 741},  {U'Ω', 87, 768},  {U'δ', 100, 494},
+    {U'φ', 102, 521}, {U'ε', 101, 439},  {U'∞', 165, 713}, {U'∩', 199, 768}, {U'≡', 186, 549},
+    {U'≥', 179, 549}, {U'≤', 163, 549},  {U'⌠', 243, 686}, {U'⌡', 245, 686}, {U'≈', 187, 549},
+    {U'∙', 215, 250}, {U'√', 214, 549},  {U'♣', 167, 753}, {U'♦', 168, 753}, {U'♥', 169, 753},
+    {U'♠', 170, 753}, {U'↔', 171, 1042}, {U'←', 172, 987}, {U'↑', 173, 603}, {U'→', 174, 987},
+    {U'↓', 175, 603},
+}};
+
+// How a code page 437 byte is set: its code in WinAnsi, or in the Symbol font; "?" for a
+// character neither has, a blank for NUL.
+struct Glyph {
+  char code = '?';
+  bool symbol = false;
+  std::uint16_t symbolWidth = 0;
+};
+
+const std::array<Glyph, 256>& glyphs() {
+  static const std::array<Glyph, 256> table = [] {
+    std::array<Glyph, 256> t{};
+    for (int byte = 0; byte < 256; ++byte) {
+      const char32_t unicode = cp437::toUnicode(static_cast<std::uint8_t>(byte));
+      Glyph& g = t[static_cast<std::size_t>(byte)];
+      if (byte == 0)
+        g.code = ' ';
+      else if (byte >= 32 && byte < 127)
+        g.code = static_cast<char>(byte);
+      else if (unicode >= 0xA0 && unicode <= 0xFF)
+        g.code = static_cast<char>(unicode);
+      for (const Coded& extra : kWinAnsiExtras)
+        if (extra.unicode == unicode) g.code = static_cast<char>(extra.code);
+      for (const Coded& symbol : kSymbols)
+        if (symbol.unicode == unicode) g = {static_cast<char>(symbol.code), true, symbol.width};
+    }
+    return t;
+  }();
+  return table;
+}
 
 // Numbers in content streams: at most two decimals, without trailing zeros, the same text on
 // every platform.
@@ -133,19 +176,29 @@ std::string glyphStart() {
          " d1\n";
 }
 
-constexpr std::string_view kToUnicode =
-    "/CIDInit /ProcSet findresource begin\n"
-    "12 dict begin\n"
-    "begincmap\n"
-    "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-    "/CMapName /Adobe-Identity-UCS def\n"
-    "/CMapType 2 def\n"
-    "1 begincodespacerange\n<00> <FF>\nendcodespacerange\n"
-    "2 beginbfchar\n<30> <25CB>\n<31> <25CF>\nendbfchar\n"
-    "endcmap\n"
-    "CMapName currentdict /CMap defineresource pop\n"
-    "end\n"
-    "end\n";
+// A ToUnicode map: what each code of a font reads as in the text layer.
+std::string toUnicodeMap(const std::vector<std::pair<std::uint8_t, char32_t>>& codes) {
+  std::string map =
+      "/CIDInit /ProcSet findresource begin\n"
+      "12 dict begin\n"
+      "begincmap\n"
+      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+      "/CMapName /Adobe-Identity-UCS def\n"
+      "/CMapType 2 def\n"
+      "1 begincodespacerange\n<00> <FF>\nendcodespacerange\n" +
+      std::to_string(codes.size()) + " beginbfchar\n";
+  char entry[32];
+  for (const auto& [code, unicode] : codes) {
+    std::snprintf(entry, sizeof entry, "<%02X> <%04X>\n", code, static_cast<unsigned>(unicode));
+    map += entry;
+  }
+  return map +
+         "endbfchar\n"
+         "endcmap\n"
+         "CMapName currentdict /CMap defineresource pop\n"
+         "end\n"
+         "end\n";
+}
 
 std::string reference(int id) {
   return std::to_string(id) + " 0 R";
@@ -162,14 +215,38 @@ void Page::setGray(double gray) {
 
 void Page::text(Font font, double size, double x, double y, std::string_view text) {
   if (text.empty()) return;
-  static constexpr std::array<std::string_view, 3> kNames = {"BT /F1 ", "BT /F2 ", "BT /F3 "};
-  content_ += kNames[static_cast<std::size_t>(font)];
-  appendNumbers(content_, {size});
-  content_ += "Tf ";
+  static constexpr std::array<std::string_view, 4> kNames = {"/F1 ", "/F2 ", "/F3 ", "/F4 "};
+  content_ += "BT ";
   appendNumbers(content_, {x, y});
   content_ += "Td ";
-  appendLiteralString(content_, text);
-  content_ += " Tj ET\n";
+  // Runs of one font each, each Tj moving on by the width of what it set.
+  std::string run;
+  std::size_t current = kNames.size();
+  const auto flush = [&] {
+    if (run.empty()) return;
+    appendLiteralString(content_, run);
+    content_ += " Tj ";
+    run.clear();
+  };
+  for (char c : text) {
+    std::size_t wanted = static_cast<std::size_t>(font);
+    char code = c;
+    if (font != Font::dots) {
+      const Glyph& g = glyphs()[static_cast<std::uint8_t>(c)];
+      code = g.code;
+      if (g.symbol) wanted = 3;
+    }
+    if (wanted != current) {
+      flush();
+      current = wanted;
+      content_ += kNames[current];
+      appendNumbers(content_, {size});
+      content_ += "Tf ";
+    }
+    run += code;
+  }
+  flush();
+  content_ += "ET\n";
 }
 
 void Page::line(double x1, double y1, double x2, double y2, double width, double gray) {
@@ -192,38 +269,17 @@ void Page::box(double x, double y, double width, double height, double lineWidth
 
 double textWidth(Font font, double size, std::string_view text) {
   long units = 0;
+  const auto& widths = font == Font::bold ? kBoldWidths : kRegularWidths;
   for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (font == Font::dots)
+    if (font == Font::dots) {
       units += (c == kFilledDot || c == kEmptyDot) ? kDotAdvance : 0;
-    else if (byte >= 32)
-      units += (font == Font::bold ? kBoldWidths : kRegularWidths)[byte - 32];
-  }
-  return static_cast<double>(units) * size / 1000;
-}
-
-std::string winAnsiFromCp437(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    const auto byte = static_cast<std::uint8_t>(c);
-    if (byte == 0) {
-      out += ' ';
       continue;
     }
-    const char32_t unicode = cp437::toUnicode(byte);
-    if (byte >= 32 && byte < 127) {
-      out += c;
-    } else if (unicode >= 0xA0 && unicode <= 0xFF) {
-      out += static_cast<char>(unicode);
-    } else {
-      char mapped = '?';
-      for (const WinAnsiExtra& extra : kWinAnsiExtras)
-        if (extra.unicode == unicode) mapped = extra.byte;
-      out += mapped;
-    }
+    const Glyph& g = glyphs()[static_cast<std::uint8_t>(c)];
+    const auto code = static_cast<std::uint8_t>(g.code);
+    units += g.symbol ? g.symbolWidth : code >= 32 ? widths[code - 32] : 0;
   }
-  return out;
+  return static_cast<double>(units) * size / 1000;
 }
 
 std::string pdfDate(std::int64_t seconds) {
@@ -255,15 +311,20 @@ Document::Document(PageSize size, const DocumentInfo& info, Sink write)
   tree_ = reserve();
   resources_ = reserve();
   info_ = reserve();
-  const int regular = reserve(), bold = reserve(), dots = reserve();
+  const int regular = reserve(), bold = reserve(), dots = reserve(), symbol = reserve();
   const int filled = reserve(), empty = reserve(), toUnicode = reserve();
+  const int symbolToUnicode = reserve();
 
   object(resources_, "<< /Font << /F1 " + reference(regular) + " /F2 " + reference(bold) + " /F3 " +
-                         reference(dots) + " >> >>");
+                         reference(dots) + " /F4 " + reference(symbol) + " >> >>");
   object(regular,
          "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
   object(bold,
          "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold /Encoding /WinAnsiEncoding >>");
+  // The text layer reads the Symbol font's characters as the code page's (its own names read
+  // as the Ohm sign and the dot operator for two of them).
+  object(symbol, "<< /Type /Font /Subtype /Type1 /BaseFont /Symbol /ToUnicode " +
+                     reference(symbolToUnicode) + " >>");
   const std::string advance = std::to_string(kDotAdvance);
   object(dots, "<< /Type /Font /Subtype /Type3 /Name /Dots /FontBBox [0 0 " + advance + ' ' +
                    advance + "] /FontMatrix [0.001 0 0 0.001 0 0] /CharProcs << /uni25CB " +
@@ -274,7 +335,11 @@ Document::Document(PageSize size, const DocumentInfo& info, Sink write)
                    reference(toUnicode) + " >>");
   stream(filled, glyphStart() + circlePath(kDotRadius) + "f");
   stream(empty, glyphStart() + circlePath(kDotRadius) + circlePath(kRingInnerRadius) + "f*");
-  stream(toUnicode, kToUnicode);
+  stream(toUnicode, toUnicodeMap({{kEmptyDot, U'\u25CB'}, {kFilledDot, U'\u25CF'}}));
+  std::vector<std::pair<std::uint8_t, char32_t>> symbols;
+  for (const Coded& c : kSymbols) symbols.emplace_back(c.code, c.unicode);
+  std::sort(symbols.begin(), symbols.end());
+  stream(symbolToUnicode, toUnicodeMap(symbols));
   std::string infoBody = "<< /Title " + textString(info.title) + " /Producer (nocturne)";
   if (info.created) infoBody += " /CreationDate (" + pdfDate(*info.created) + ')';
   object(info_, infoBody + " >>");

@@ -1,8 +1,9 @@
 // A small PDF writer for printable sheets: pages of text, lines and boxes. Text is set in
 // Helvetica and Helvetica-Bold, two of the standard fonts every PDF reader has, in the WinAnsi
-// encoding; rating dots in a font of two glyphs drawn in the file itself, whose text layer reads
-// as U+25CF and U+25CB. Nothing is looked up on the system: the same pages give the same bytes
-// on every platform.
+// encoding, with the Greek letters and signs of code page 437 that WinAnsi lacks in the
+// standard Symbol font; rating dots in a font of two glyphs drawn in the file itself, whose text
+// layer reads as U+25CF and U+25CB. Nothing is looked up on the system: the same pages give the
+// same bytes on every platform.
 #pragma once
 
 #include <cstddef>
@@ -29,7 +30,8 @@ struct PageSize {
 
 class Page {
  public:
-  // Text whose baseline starts at x, y: WinAnsi bytes, or dot characters for Font::dots.
+  // Text whose baseline starts at x, y: code page 437 (a blank for NUL, "?" for what none of
+  // the fonts has, such as box drawing), or dot characters for Font::dots.
   void text(Font font, double size, double x, double y, std::string_view text);
   // A line, and a box's outline; gray runs from 0 (black) to 1 (white).
   void line(double x1, double y1, double x2, double y2, double width, double gray = 0);
@@ -46,10 +48,6 @@ class Page {
 
 // How wide a text is set in a font and size.
 double textWidth(Font font, double size, std::string_view text);
-
-// A code page 437 text in WinAnsi, for Font::regular and Font::bold: every letter, digit and
-// sign the two share as itself, a blank for NUL, and "?" for what WinAnsi lacks.
-std::string winAnsiFromCp437(std::string_view text);
 
 struct DocumentInfo {
   std::string title;  // code page 437

@@ -53,12 +53,13 @@ double fittedSize(Font font, double size, std::string_view text, double width) {
   return std::max(kSmallestText, size * width / natural);
 }
 
-// A value of the record as the page shows it: WinAnsi, without the padding.
+// A value of the record as the page shows it: without the padding (blanks, and the NULs of a
+// field never assigned).
 std::string shown(std::string_view cp437Text) {
-  std::string text = pdf::winAnsiFromCp437(cp437Text);
-  text.erase(text.find_last_not_of(' ') + 1);
-  text.erase(0, std::min(text.find_first_not_of(' '), text.size()));
-  return text;
+  constexpr std::string_view kPadding("\0 ", 2);
+  const auto first = cp437Text.find_first_not_of(kPadding);
+  if (first == std::string_view::npos) return {};
+  return std::string(cp437Text.substr(first, cp437Text.find_last_not_of(kPadding) - first + 1));
 }
 
 std::string characterText(const Character& c, std::string_view name) {

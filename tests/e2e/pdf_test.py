@@ -214,14 +214,17 @@ class Bytes(Checks):
         self.assertIn(b"/CreationDate (D:20000229120000Z)", dated)
         self.assertIn("2000", info_of(dated)["CreationDate"])
 
-    def test_every_latin_letter_of_code_page_437(self):
-        letters = "ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜáíóúñÑªºßƒ"
-        name, player = letters[:31], letters[31:]
-        pdf = pdf_of(["--random", "--seed=9", "--format=pdf", "--name", name, "--player", player])
+    def test_every_letter_of_code_page_437(self):
+        latin = "ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜáíóúñÑªºßƒ"
+        greek = "αΓπΣσµτΦΘΩδφε"
+        name, player, haven = latin[:31], latin[31:] + greek, "∞∩≡≥≤⌠⌡≈√±÷°²"
+        pdf = pdf_of(["--random", "--seed=9", "--format=pdf", "--name", name, "--player", player,
+                      "--haven", haven])
         text = text_of(pdf)
-        self.assertIn("Name: " + name, text)
-        self.assertIn("Player: " + player, text)
+        for label, value in (("Name:", name), ("Player:", player), ("Haven:", haven)):
+            self.assertIn(f"{label} {value}", text)
         self.assertEqual(info_of(pdf)["Title"].strip(), name)
+        self.assertRegex(tool("pdffonts", pdf).stdout.decode(), r"\nSymbol +Type 1 +Symbol +no +no +yes")
 
 
 if __name__ == "__main__":

@@ -17,7 +17,7 @@ std::string samplePdf(std::optional<std::int64_t> created = {}) {
   pages[0].text(Font::dots, 10, 40, 780, "11100");
   pages[0].line(40, 770, 500, 770, 0.5, 0.45);
   pages[1].box(30, 30, 535.28, 781.89, 1.2);
-  pages[1].text(Font::regular, 9, 40, 700, winAnsiFromCp437("Jos\x82 \x9F"));
+  pages[1].text(Font::regular, 9, 40, 700, "Jos\x82 \xE0\x9F");
   return documentBytes({595.28, 841.89}, pages, {"Jos\x82", created});
 }
 
@@ -32,7 +32,7 @@ TEST(PdfDocument, EveryObjectAndStreamIsWhereTheFileSays) {
   std::smatch size;
   ASSERT_TRUE(std::regex_search(pdf, size, std::regex("/Size (\\d+)")));
   const int objects = std::stoi(size[1]);
-  EXPECT_EQ(objects, 15);  // 10 shared, a page and its content each, and entry 0
+  EXPECT_EQ(objects, 17);  // 12 shared, a page and its content each, and entry 0
   // Each entry is 20 bytes; entry k points at "k 0 obj".
   const std::size_t table = pdf.find('\n', pdf.find('\n', xref) + 1) + 1;
   EXPECT_EQ(pdf.substr(table, 20), "0000000000 65535 f \n");
@@ -49,7 +49,7 @@ TEST(PdfDocument, EveryObjectAndStreamIsWhereTheFileSays) {
     const std::size_t end = it->position() + it->length() + std::stoul((*it)[1]);
     EXPECT_EQ(pdf.compare(end, 11, "\nendstream\n"), 0);
   }
-  EXPECT_EQ(streams, 5);  // two glyphs, the ToUnicode map, two pages
+  EXPECT_EQ(streams, 6);  // two glyphs, two ToUnicode maps, two pages
 }
 
 TEST(PdfDocument, TextsNumbersAndColoursInTheContent) {
@@ -60,7 +60,7 @@ TEST(PdfDocument, TextsNumbersAndColoursInTheContent) {
   page.line(0, 0, 1, 1, 0.5, 0.45);  // the same grey is not set again
   page.box(1, 2, 3, 4, 1.2);
   EXPECT_EQ(page.content(),
-            "BT /F1 9.5 Tf 10.5 3.25 Td (a\\(b\\)c\\\\d) Tj ET\n"
+            "BT 10.5 3.25 Td /F1 9.5 Tf (a\\(b\\)c\\\\d) Tj ET\n"
             "0.45 G\n0.5 w -2 0 m 1.24 100 l S\n"
             "0.5 w 0 0 m 1 1 l S\n"
             "0 G\n1.2 w 1 2 3 4 re S\n");
@@ -83,24 +83,33 @@ TEST(PdfDocument, DatesAreUtcCalendarDates) {
   for (const auto& [seconds, date] : cases) EXPECT_EQ(pdfDate(seconds), date) << seconds;
 }
 
-TEST(PdfDocument, CodePage437InWinAnsi) {
+// Code page 437 in WinAnsi, and what WinAnsi lacks in the Symbol font, run by run.
+TEST(PdfDocument, CodePage437InTheStandardFonts) {
   const std::pair<std::string, std::string> cases[] = {
-      {"Abc 1-9 ~", "Abc 1-9 ~"},
+      {"Abc 1-9 ~", "/F1 9 Tf (Abc 1-9 ~) Tj "},
       {"\x80\x81\x82\x83\x8E\x8F\x90\x91\x92\x99\x9A",
-       "\xC7\xFC\xE9\xE2\xC4\xC5\xC9\xE6\xC6\xD6\xDC"},
-      {"\xA0\xA1\xA2\xA3\xA4\xA5\xA6\xA7", "\xE1\xED\xF3\xFA\xF1\xD1\xAA\xBA"},
-      {"\x98\xE1\xE6\x9F", "\xFF\xDF\xB5\x83"},     // ÿ ß µ ƒ
-      {std::string("\0\x07\xFF", 3), " \x95\xA0"},  // NUL as a blank, the bullet, no-break space
-      {"\xE0\xC9\xB0\x01", "????"},                 // Greek, box drawing, shade, a smiley
+       "/F1 9 Tf (\xC7\xFC\xE9\xE2\xC4\xC5\xC9\xE6\xC6\xD6\xDC) Tj "},
+      {"\xA0\xA1\xA2\xA3\xA4\xA5\xA6\xA7", "/F1 9 Tf (\xE1\xED\xF3\xFA\xF1\xD1\xAA\xBA) Tj "},
+      {"\x98\xE1\xE6\x9F", "/F1 9 Tf (\xFF\xDF\xB5\x83) Tj "},  // ÿ ß µ ƒ
+      {std::string("\0\x07\xFF", 3),
+       "/F1 9 Tf ( \x95\xA0) Tj "},            // NUL as a blank, the bullet, no-break space
+      {"\xC9\xB0\x01", "/F1 9 Tf (\?\?\?) Tj "},  // box drawing, a shade, a smiley
+      // Greek and the signs of mathematics in Symbol, and back.
+      {"\xE0\xE2x\xEA\xF2", "/F4 9 Tf (aG) Tj /F1 9 Tf (x) Tj /F4 9 Tf (W\xB3) Tj "},
   };
-  for (const auto& [cp437, winAnsi] : cases) EXPECT_EQ(winAnsiFromCp437(cp437), winAnsi) << cp437;
+  for (const auto& [cp437, content] : cases) {
+    Page page;
+    page.text(Font::regular, 9, 1, 2, cp437);
+    EXPECT_EQ(page.content(), "BT 1 2 Td " + content + "ET\n") << cp437;
+  }
 }
 
 TEST(PdfDocument, WidthsOfTheFonts) {
   EXPECT_DOUBLE_EQ(textWidth(Font::regular, 10, "AW"), 16.11);
-  EXPECT_DOUBLE_EQ(textWidth(Font::bold, 10, "\xE9i"), 8.34);
+  EXPECT_DOUBLE_EQ(textWidth(Font::bold, 10, "\x82i"), 8.34);  // éi
   EXPECT_DOUBLE_EQ(textWidth(Font::dots, 10, "11100"), 40);
-  EXPECT_DOUBLE_EQ(textWidth(Font::regular, 10, std::string("\x01\0", 2)), 0);
+  EXPECT_DOUBLE_EQ(textWidth(Font::regular, 10, std::string("\x01\0", 2)), 8.34);  // "?", " "
+  EXPECT_DOUBLE_EQ(textWidth(Font::bold, 10, "\xE0\xF2"), 11.8);  // α ≥ in Symbol
 }
 
 }  // namespace

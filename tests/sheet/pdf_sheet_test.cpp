@@ -34,7 +34,7 @@ TEST_P(RatingDots, FillAsManyAsTheRatingHas) {
   c.strength = GetParam().rating;
   const std::string pdf = pdfSheets({&c, 1}, {});
   // Strength is the first trait on the page: its dots are the first the page shows.
-  const auto first = pdf.find("BT /F3 ");
+  const auto first = pdf.find("Td /F3 ");
   ASSERT_NE(first, std::string::npos);
   const auto open = pdf.find('(', first) + 1;
   EXPECT_EQ(pdf.substr(open, pdf.find(')', open) - open), GetParam().dots);
