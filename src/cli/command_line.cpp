@@ -61,6 +61,13 @@ std::string inQuotes(const std::filesystem::path& path) {
   return '\'' + textOf(path) + '\'';
 }
 
+// A word the shell takes as it is.
+std::string shellQuoted(std::string_view text) {
+  std::string quoted = "'";
+  for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + '\'';
+}
+
 // --seed random, and --random without --seed.
 bool seedFromSystem(const Options& options) {
   return options.seedKind == SeedKind::system ||
@@ -269,6 +276,23 @@ std::optional<int> CommandLine::runWithoutDialogue() {
   std::vector<std::filesystem::path> paths;
   for (const Export& e : options.exports) paths.push_back(pathOf(e.path));
   if (!mayWrite(paths, options.force)) return kFailure;
+  // Ninety answers are not to be lost to a folder that was never there.
+  for (const std::filesystem::path& path : paths)
+    if (const int error = platform::checkFolderTakesFiles(textOf(path.parent_path())); error != 0)
+      return usageError("cannot write " + inQuotes(path) + ": " + errorText(error));
+  // Read first: the file may be the one this dialogue's replies replace.
+  if (options.replay) {
+    std::string replies;
+    if (const int error = platform::readWholeFile(*options.replay, replies); error != 0)
+      return usageError("cannot read " + inQuotes(pathOf(*options.replay)) + ": " +
+                        errorText(error));
+    replay_ = std::move(replies);
+  }
+  if (options.logReplies) {
+    if (const int error = log_.open(*options.logReplies); error != 0)
+      return usageError("cannot write " + inQuotes(pathOf(*options.logReplies)) + ": " +
+                        errorText(error));
+  }
   return std::nullopt;
 }
 
@@ -280,10 +304,32 @@ bool CommandLine::accessible() const {
 int CommandLine::playDialogue(Keyboard& keyboard, Display& display, bool interactive,
                               SheetFileSystem& files) {
   interactive_ = interactive;
-  DialogueOutcome outcome = runDialogue(keyboard, display, interactive, seed_, files);
+  // Someone at a terminal may lose a long dialogue in many ways: its replies are always kept.
+  if (interactive && !log_.isOpen()) {
+    keepPath_ = platform::keptRepliesPath();
+    if (!keepPath_.empty()) keepError_ = log_.open(keepPath_);
+  }
+  Keyboard* keys = &keyboard;
+  std::optional<ReplayKeyboard> replay;
+  if (replay_) keys = &replay.emplace(*keys, std::move(*replay_));
+  std::optional<RecordingKeyboard> recording;
+  if (log_.isOpen()) keys = &recording.emplace(*keys, log_);
+  DialogueOutcome outcome = runDialogue(*keys, display, interactive, seed_, files);
+  if (replay) replayLeft_ = replay->linesLeft();
   finished_ = std::move(outcome.character);
   savedPath_ = std::move(outcome.savedPath);
+  saveFailed_ = outcome.saveFailed;
   return outcome.status;
+}
+
+// The replies up to the save offer, and the command that plays them back to it.
+void CommandLine::offerTheSaveAgain() {
+  if (log_.cutAtResumePoint() != 0 || log_.writeError() != 0) return;
+  const std::string path = platform::absolutePath(log_.path());
+  report("your replies up to the save question are kept in " + inQuotes(pathOf(path)));
+  std::string command = std::string(kProgram);
+  if (seed_ != RandomSource::kStartState) command += " --seed " + std::to_string(seed_);
+  report("to answer it again: " + command + " --replay " + shellQuoted(path));
 }
 
 int CommandLine::finish(int status) {
@@ -291,14 +337,26 @@ int CommandLine::finish(int status) {
   // A window that closes at the end, as a desktop launcher's does, leaves no other trace.
   if (interactive_ && savedPath_)
     report("the sheet is saved in '" + platform::absolutePath(*savedPath_) + "'");
+  bool exportFailed = false;
   if (finished_) {
     const PdfSettings pdf = pdfSettings(options);
     for (const Export& e : options.exports) {
       const int error = writeFile(pathOf(e.path), formatCharacter(*finished_, e.format, seed_, pdf),
                                   options.force);
-      if (!reportWriteFailure(pathOf(e.path), error)) status = kFailure;
+      if (!reportWriteFailure(pathOf(e.path), error)) status = kFailure, exportFailed = true;
     }
   }
+  if (interactive_ && (saveFailed_ || exportFailed) && log_.resumePointMarked())
+    offerTheSaveAgain();
+  if (keepError_ != 0)
+    report("cannot keep the replies in " + inQuotes(pathOf(keepPath_)) + ": " +
+           errorText(keepError_));
+  else if (log_.writeError() != 0)
+    report("cannot write the replies to " + inQuotes(pathOf(log_.path())) + ": " +
+           errorText(log_.writeError()));
+  if (replayLeft_ > 0)
+    report(std::to_string(replayLeft_) + (replayLeft_ == 1 ? " reply" : " replies") + " of " +
+           inQuotes(pathOf(*options.replay)) + " left over, not used");
   if (seedFromSystem(options))
     platform::writeStandardError("seed: " + std::to_string(seed_) + "\n");
   return status;

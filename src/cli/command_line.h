@@ -3,11 +3,13 @@
 // the "seed: N" line at the end and the exports after it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "cli/options.h"
+#include "cli/reply_log.h"
 #include "console/display.h"
 #include "console/keyboard.h"
 #include "record/character.h"
@@ -29,16 +31,26 @@ class CommandLine {
   // The dialogue from the chosen seed; its exit status.
   int playDialogue(Keyboard& keyboard, Display& display, bool interactive, SheetFileSystem& files);
 
-  // Once the terminal is given back: a random seed's line on standard error and the exports of
-  // a finished dialogue. The exit status: the dialogue's, or 1 when an export failed.
+  // Once the terminal is given back: where the sheet went, the exports of a finished dialogue,
+  // where the replies are kept when a save or an export failed, the replies a replay left
+  // unused, and a random seed's line, on standard error. The exit status: the dialogue's, or 1
+  // when an export failed.
   int finish(int status);
 
  private:
+  void offerTheSaveAgain();
+
   ParsedCommandLine parsed_;
   std::uint32_t seed_ = 0;
   std::optional<Character> finished_;
   std::optional<std::string> savedPath_;
   bool interactive_ = false;
+  bool saveFailed_ = false;
+  std::optional<std::string> replay_;  // the replies of --replay, read before the dialogue
+  std::size_t replayLeft_ = 0;
+  ReplyLog log_;
+  int keepError_ = 0;  // why the replies of a dialogue on a terminal could not be kept
+  std::string keepPath_;
 };
 
 }  // namespace nocturne::cli

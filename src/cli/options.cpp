@@ -38,6 +38,8 @@ enum class Id {
   road,
   paper,
   accessible,
+  logReplies,
+  replay,
 };
 
 struct OptionDefinition {
@@ -46,18 +48,31 @@ struct OptionDefinition {
   Id id;
 };
 
-constexpr std::array<OptionDefinition, 22> kOptions = {{
-    {"help", false, Id::help},        {"version", false, Id::version},
-    {"seed", true, Id::seed},         {"random", false, Id::random},
-    {"count", true, Id::count},       {"name", true, Id::name},
-    {"player", true, Id::player},     {"chronicle", true, Id::chronicle},
-    {"haven", true, Id::haven},       {"concept", true, Id::characterConcept},
-    {"age", true, Id::age},           {"format", true, Id::format},
-    {"output", true, Id::output},     {"force", false, Id::force},
-    {"export", true, Id::exportTo},   {"sex", true, Id::sex},
-    {"clan", true, Id::clan},         {"nature", true, Id::nature},
-    {"demeanor", true, Id::demeanor}, {"road", true, Id::road},
-    {"paper", true, Id::paper},       {"accessible", false, Id::accessible},
+constexpr std::array<OptionDefinition, 24> kOptions = {{
+    {"help", false, Id::help},
+    {"version", false, Id::version},
+    {"seed", true, Id::seed},
+    {"random", false, Id::random},
+    {"count", true, Id::count},
+    {"name", true, Id::name},
+    {"player", true, Id::player},
+    {"chronicle", true, Id::chronicle},
+    {"haven", true, Id::haven},
+    {"concept", true, Id::characterConcept},
+    {"age", true, Id::age},
+    {"format", true, Id::format},
+    {"output", true, Id::output},
+    {"force", false, Id::force},
+    {"export", true, Id::exportTo},
+    {"sex", true, Id::sex},
+    {"clan", true, Id::clan},
+    {"nature", true, Id::nature},
+    {"demeanor", true, Id::demeanor},
+    {"road", true, Id::road},
+    {"paper", true, Id::paper},
+    {"accessible", false, Id::accessible},
+    {"log-replies", true, Id::logReplies},
+    {"replay", true, Id::replay},
 }};
 
 // The menu question each menu option answers in advance.
@@ -261,6 +276,13 @@ class Parser {
       case Id::exportTo:
         exportTo(value);
         return;
+      case Id::logReplies:
+      case Id::replay:
+        if (value.empty())
+          fail("option " + quoted(shown) + " needs a file");
+        else
+          (id == Id::replay ? o.replay : o.logReplies) = std::string(value);
+        return;
       case Id::sex:
       case Id::clan:
       case Id::nature:
@@ -329,6 +351,8 @@ class Parser {
     const bool random = result_.options.action == Action::random;
     if (random && seen(Id::exportTo))
       return fail("--export is for the dialogue (with --random, use --format and --output)");
+    for (const Id id : {Id::logReplies, Id::replay})
+      if (random && seen(id)) return fail(std::string(nameOf(id)) + " is for the dialogue");
     if (random) return;
     for (const OptionDefinition& option : kOptions) {
       const bool randomOnly = option.id == Id::count || option.id == Id::format ||
@@ -338,6 +362,11 @@ class Parser {
     }
   }
 
+  static std::string nameOf(Id id) {
+    for (const OptionDefinition& option : kOptions)
+      if (option.id == id) return "--" + std::string(option.name);
+    return {};
+  }
   static bool isIdentity(Id id) {
     for (Id identity : kIdentity)
       if (identity == id) return true;
@@ -381,6 +410,13 @@ or, with --random, as whole random characters without a question asked.
                             braille display: each menu one entry a line, the
                             sheet as "Label: value" lines (also when the
                             environment variable ACCESSIBLE is set)
+      --log-replies FILE  write each reply to FILE as it is entered (an empty
+                            line for each key wait); fed back, as in
+                            nocturne < FILE, it makes the same character. On
+                            a terminal the replies are always kept, in
+                            ~/.local/state/nocturne/last-replies.txt
+      --replay FILE       take the first replies from FILE, drawn as if
+                            typed, then go on from the keyboard
 
 With --random (every question answered with Enter, every review with Y):
       --random            make whole random characters; the seed is random

@@ -43,6 +43,9 @@ struct Options {
   std::vector<Export> exports;
   // The paper of a PDF; without --paper, the system's default paper (see paperFromSystem).
   std::optional<Paper> paper;
+  // --log-replies: the file every reply goes to; --replay: the file the first ones come from.
+  std::optional<std::string> logReplies;
+  std::optional<std::string> replay;
 };
 
 struct ParsedCommandLine {

@@ -28,6 +28,26 @@ std::string absolutePath(const std::string& path);
 int writeStandardOutput(std::string_view bytes);
 int writeStandardError(std::string_view bytes);
 
+// A whole file's bytes: 0, or the errno of the failure.
+int readWholeFile(const std::string& path, std::string& bytes);
+
+// 0 when new files can be made in the folder (empty: the current one); else the errno of the
+// reason (ENOENT, ENOTDIR, EACCES...).
+int checkFolderTakesFiles(const std::string& folder);
+
+// The file a dialogue keeps its replies in, written line by line as they come: emptied, or
+// made for its owner only. 0, or the errno; the handle is set on success.
+using ReplyFile = std::intptr_t;
+int openReplyFile(const std::string& path, ReplyFile& file);
+int appendToReplyFile(ReplyFile file, std::string_view bytes);
+// Cuts the file to its first size bytes; what is not a regular file stays as it is.
+int cutReplyFile(ReplyFile file, std::uint64_t size);
+void closeReplyFile(ReplyFile file);
+// Where a dialogue on a terminal keeps its replies, its folders made for the owner only:
+// nocturne/last-replies.txt in $XDG_STATE_HOME, or ~/.local/state, or on Windows
+// %LOCALAPPDATA%. Empty when there is no such folder.
+std::string keptRepliesPath();
+
 // The system's paper configuration file as it is (libpaper's /etc/papersize, or the file
 // PAPERCONF names); empty where there is none, as on Windows.
 std::string paperConfiguration();

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -47,6 +48,82 @@ int writeStandardOutput(std::string_view bytes) {
 
 int writeStandardError(std::string_view bytes) {
   return io::writeAll(STDERR_FILENO, bytes);
+}
+
+int readWholeFile(const std::string& path, std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  bytes.clear();
+  char buffer[65536];
+  io::ReadResult read;
+  while ((read = io::readSome(fd, buffer, sizeof buffer)).bytes > 0)
+    bytes.append(buffer, read.bytes);
+  ::close(fd);
+  return read.error;
+}
+
+int checkFolderTakesFiles(const std::string& folder) {
+  const std::string path = folder.empty() ? "." : folder;
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return errno;
+  if (!S_ISDIR(status.st_mode)) return ENOTDIR;
+  return ::access(path.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
+}
+
+int openReplyFile(const std::string& path, ReplyFile& file) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return errno;
+  // The replies may say more of the player than of the character: an older file of the
+  // user's own gets the owner-only mode too.
+  struct stat status {};
+  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid())
+    ::fchmod(fd, 0600);
+  file = fd;
+  return 0;
+}
+
+int appendToReplyFile(ReplyFile file, std::string_view bytes) {
+  return io::writeAll(static_cast<int>(file), bytes);
+}
+
+int cutReplyFile(ReplyFile file, std::uint64_t size) {
+  const int fd = static_cast<int>(file);
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) return errno;
+  if (!S_ISREG(status.st_mode)) return 0;
+  int result;
+  do {
+    result = ::ftruncate(fd, static_cast<off_t>(size));
+  } while (result != 0 && errno == EINTR);
+  return result == 0 ? 0 : errno;
+}
+
+void closeReplyFile(ReplyFile file) {
+  ::close(static_cast<int>(file));
+}
+
+std::string keptRepliesPath() {
+  const char* state = std::getenv("XDG_STATE_HOME");
+  const char* home = std::getenv("HOME");
+  std::string folder;
+  // A relative setting is to be ignored, as the XDG rules say.
+  if (state != nullptr && state[0] == '/') {
+    folder = state;
+  } else if (home != nullptr && home[0] == '/') {
+    folder = std::string(home) + "/.local/state";
+  } else {
+    return {};
+  }
+  folder += "/nocturne";
+  for (std::size_t slash = 1; slash != std::string::npos; slash = folder.find('/', slash + 1)) {
+    const std::string part = folder.substr(0, folder.find('/', slash + 1));
+    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return {};
+    if (part.size() == folder.size()) break;
+  }
+  return folder + "/last-replies.txt";
 }
 
 std::string paperConfiguration() {

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <optional>
 
 #include "cli/platform.h"
 #include "windows/wide_text.h"
@@ -65,6 +67,72 @@ int writeStandardOutput(std::string_view bytes) {
 
 int writeStandardError(std::string_view bytes) {
   return writeStandard(STD_ERROR_HANDLE, bytes);
+}
+
+int readWholeFile(const std::string& path, std::string& bytes) {
+  const std::optional<std::wstring> wide = widen(path);
+  if (!wide) return EILSEQ;
+  HANDLE file = ::CreateFileW(wide->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return errnoFor(::GetLastError());
+  bytes.clear();
+  char buffer[65536];
+  int error = 0;
+  for (DWORD got = 0;;) {
+    if (!::ReadFile(file, buffer, sizeof buffer, &got, nullptr)) {
+      error = errnoFor(::GetLastError());
+      break;
+    }
+    if (got == 0) break;
+    bytes.append(buffer, got);
+  }
+  ::CloseHandle(file);
+  return error;
+}
+
+int checkFolderTakesFiles(const std::string& folder) {
+  const std::optional<std::wstring> wide = widen(folder.empty() ? "." : folder);
+  if (!wide) return EILSEQ;
+  const DWORD attributes = ::GetFileAttributesW(wide->c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return errnoFor(::GetLastError());
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? 0 : ENOTDIR;
+}
+
+int openReplyFile(const std::string& path, ReplyFile& file) {
+  const std::optional<std::wstring> wide = widen(path);
+  if (!wide) return EILSEQ;
+  HANDLE handle = ::CreateFileW(wide->c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return errnoFor(::GetLastError());
+  file = reinterpret_cast<ReplyFile>(handle);
+  return 0;
+}
+
+int appendToReplyFile(ReplyFile file, std::string_view bytes) {
+  return writeHandle(reinterpret_cast<HANDLE>(file), bytes);
+}
+
+int cutReplyFile(ReplyFile file, std::uint64_t size) {
+  HANDLE handle = reinterpret_cast<HANDLE>(file);
+  if (::GetFileType(handle) != FILE_TYPE_DISK) return 0;
+  LARGE_INTEGER at;
+  at.QuadPart = static_cast<LONGLONG>(size);
+  if (!::SetFilePointerEx(handle, at, nullptr, FILE_BEGIN) || !::SetEndOfFile(handle))
+    return errnoFor(::GetLastError());
+  return 0;
+}
+
+void closeReplyFile(ReplyFile file) {
+  ::CloseHandle(reinterpret_cast<HANDLE>(file));
+}
+
+std::string keptRepliesPath() {
+  const wchar_t* local = ::_wgetenv(L"LOCALAPPDATA");
+  if (local == nullptr || *local == L'\0') return {};
+  const std::wstring folder = std::wstring(local) + L"\\nocturne";
+  if (!::CreateDirectoryW(folder.c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS)
+    return {};
+  return narrow(folder + L"\\last-replies.txt");
 }
 
 // Windows keeps no paper setting of libpaper's kind; PAPERSIZE still names one.

@@ -58,8 +58,8 @@ struct Cursor {
 // before and after the run and the exit status, then stays so that the screen can be read.
 class Tmux {
  public:
-  // redirections: for the program's command line; prelude: shell lines run before it;
-  // columns, rows: the size of the window.
+  // redirections: for the program's command line, arguments too; prelude: shell lines run before
+  // it; columns, rows: the size of the window.
   explicit Tmux(const std::string& redirections = "", const std::string& prelude = "",
                 int columns = 80, int rows = 25) {
     static std::atomic<int> counter{0};
@@ -73,7 +73,7 @@ class Tmux {
                                    << "ulimit -c 0\n"
                                    << prelude << "\n"
                                    << "stty -g > before\n"
-                                   << "sh -c 'echo $$ > pid; exec \"$0\"' "
+                                   << "sh -c 'echo $$ > pid; exec \"$0\" \"$@\"' "
                                    << shellQuoted(NOCTURNE_BINARY) << " " << redirections << "\n"
                                    << "s=$?\n"
                                    // With job control ("set -m" in the prelude) a stop gives
