@@ -2,12 +2,15 @@
 // says where the sheet went, the replies are kept, and --replay brings the dialogue back.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "support/tmux.h"
 
@@ -16,7 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::readFile;
+using testing::runProgram;
 using testing::shellQuoted;
+using testing::TempFolder;
 using testing::Tmux;
 
 fs::path fullRuns() {
@@ -127,6 +132,93 @@ TEST(KeptOnATerminal, AReplayedPrefixThenTypedRepliesSaveTheSameSheet) {
   fs::remove(replies);
   EXPECT_EQ(readFile(t.dir() / "char1.txt"), readFile(fullRuns() / "typical.sheet.txt"));
   EXPECT_EQ(readFile(keptFile(t)), all);
+}
+
+// An export that fails at the end (a full disk) keeps the replies as a failed save does.
+TEST(KeptOnATerminal, AnExportThatFailsAtTheEndKeepsTheRepliesAndSaysSo) {
+  NOCTURNE_NEEDS_TMUX();
+  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  const std::string all = readFile(fullRuns() / "all_enter.replies");
+  Tmux t("--force --export json:/dev/full", kHomeHere);
+  ASSERT_TRUE(t.showsText(kFirstQuestion)) << t.screen();
+  typeReplies(t, all);
+  ASSERT_EQ(t.waitForExit(), 1) << t.screen();
+  EXPECT_EQ(readFile(t.dir() / "char1.txt"), readFile(fullRuns() / "all_enter.sheet.txt"));
+  EXPECT_EQ(readFile(keptFile(t)), all.substr(0, all.rfind("Y\n\n\n")));
+  EXPECT_TRUE(showsJoined(t, "nocturne: cannot write '/dev/full': No space left on device"))
+      << joinedScreen(t);
+  EXPECT_TRUE(showsJoined(t, "nocturne: your replies up to the save question are kept in '" +
+                                 keptFile(t).string() + "'"))
+      << joinedScreen(t);
+}
+
+// Redirected, the replies are written as they were entered: a tab as the blanks it made, CR LF
+// as a line end, a rejected reply as it was; fed back they make the same run.
+TEST(LoggedReplies, FedBackTheyMakeTheSameTranscriptAndSheet) {
+  TempFolder first, second;
+  std::string replies = readFile(fullRuns() / "typical.replies");
+  replies.replace(0, replies.find('\n') + 1, "Lu\tc\xC3\xA9n\r\n");
+  replies.replace(replies.find("\n0\n") + 1, 0, "abc\n");  // "Redo from start" once
+  const auto logged = runProgram(replies, first.path, {"--log-replies", "kept.txt"});
+  ASSERT_EQ(logged.status, 0) << logged.errors;
+  const std::string log = readFile(first.path / "kept.txt");
+  EXPECT_TRUE(log.starts_with("Lu      c\xC3\xA9n\n")) << log.substr(0, 20);
+  EXPECT_NE(logged.transcript.find("Redo from start"), std::string::npos);
+  const auto again = runProgram(log, second.path);
+  EXPECT_EQ(again.transcript, logged.transcript);
+  EXPECT_EQ(readFile(second.path / "char1.txt"), readFile(first.path / "char1.txt"));
+  EXPECT_EQ(readFile(first.path / "char1.txt").size(), 3280u);
+
+  // A run that ends in the middle (here the input, with the fatal report) keeps what was entered.
+  const std::string cut = log.substr(0, log.find('\n', 40) + 1);
+  const auto stopped = runProgram(cut + "unfinish", second.path, {"--log-replies=cut.txt"});
+  EXPECT_EQ(stopped.status, 1);
+  EXPECT_EQ(readFile(second.path / "cut.txt"), cut + "unfinish\n");
+}
+
+// Redirected too, --replay comes first and standard input goes on; what it leaves unused is
+// said on standard error.
+TEST(LoggedReplies, AReplayThenTheInputMakeTheWholeRun) {
+  TempFolder folder;
+  const std::string all = readFile(fullRuns() / "malkavian.replies");
+  const std::size_t half = all.find('\n', all.size() / 2) + 1;
+  std::ofstream(folder.path / "first.txt", std::ios::binary) << all.substr(0, half);
+  const auto run = runProgram(all.substr(half), folder.path, {"--replay=first.txt"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.transcript, readFile(fullRuns() / "malkavian.transcript"));
+  EXPECT_EQ(readFile(folder.path / "char1.txt"), readFile(fullRuns() / "malkavian.sheet.txt"));
+
+  std::ofstream(folder.path / "long.txt", std::ios::binary) << all << "extra\nmore";
+  const auto longer = runProgram("", folder.path, {"--replay", "long.txt"});
+  EXPECT_EQ(longer.status, 0);
+  EXPECT_EQ(longer.errors, "nocturne: 2 replies of 'long.txt' left over, not used\n");
+}
+
+// Refused before the first question, status 2 and the usual two lines: a replay file that cannot
+// be read, a reply file or an export that cannot be written where its folder is, and the options
+// of the dialogue with --random.
+TEST(LoggedReplies, FilesThatCannotBeUsedAreRefusedBeforeTheDialogue) {
+  TempFolder folder;
+  std::ofstream(folder.path / "plain") << "a file";
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--replay", "missing.txt"}, "cannot read 'missing.txt': No such file or directory"},
+      {{"--log-replies", "no/such/log.txt"},
+       "cannot write 'no/such/log.txt': No such file or directory"},
+      {{"--export", "json:no/such/out.json"},
+       "cannot write 'no/such/out.json': No such file or directory"},
+      {{"--export=text:plain/out.txt"}, "cannot write 'plain/out.txt': Not a directory"},
+      {{"--random", "--replay", "x"}, "--replay is for the dialogue"},
+      {{"--random", "--log-replies=x"}, "--log-replies is for the dialogue"},
+  };
+  for (const auto& [arguments, message] : cases) {
+    const auto run = runProgram(readFile(fullRuns() / "typical.replies"), folder.path, arguments);
+    EXPECT_EQ(run.status, 2) << message;
+    EXPECT_EQ(run.errors, "nocturne: " + message + "\nTry 'nocturne --help'.\n");
+    EXPECT_EQ(run.transcript, "") << message;
+  }
+  EXPECT_FALSE(fs::exists(folder.path / "char1.txt"));
+  EXPECT_FALSE(fs::exists(folder.path / "x"));
 }
 
 }  // namespace
