@@ -143,7 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "option '--c' is ambiguous; possibilities: '--count' '--chronicle' '--concept' "
                 "'--clan'"},
         Refused{{"--s=1"}, "option '--s' is ambiguous; possibilities: '--seed' '--sex'"},
-        Refused{{"--r"}, "option '--r' is ambiguous; possibilities: '--random' '--road'"},
+        Refused{{"--r"},
+                "option '--r' is ambiguous; possibilities: '--random' '--road' '--replay'"},
         Refused{{"--na=x"}, "option '--na' is ambiguous; possibilities: '--name' '--nature'"},
         Refused{{"--a"}, "option '--a' is ambiguous; possibilities: '--age' '--accessible'"},
         Refused{{"--help=yes"}, "option '--help' doesn't allow an argument"},

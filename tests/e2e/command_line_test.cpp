@@ -287,17 +287,18 @@ TEST(DialogueExport, AfterARunThatEndedOrWhoseSaveFailed) {
   EXPECT_EQ(again.errors, "nocturne: 'out.json' exists (--force replaces it)\n");
 }
 
-// An export that cannot be written fails the run, after the others are written; a dangling link
-// at an export's path is a file there too, refused without --force.
+// An export that cannot be written at the end (here over a folder) fails the run, after the
+// others are written; a dangling link at an export's path is a file there too, refused without
+// --force.
 TEST(DialogueExport, AFailedOneIsStatusOneAndALinkCountsAsAFile) {
   TempFolder folder;
   const std::string replies = allEnterReplies(false);
   const std::string declined = replies.substr(0, replies.rfind("Y\n\n\n")) + "N\n";
+  std::filesystem::create_directory(folder.path / "x.json");
   const auto failed =
-      runProgram(declined, folder.path, {"--export=json:no/such/x.json", "--export=text:a.txt"});
+      runProgram(declined, folder.path, {"--force", "--export=json:x.json", "--export=text:a.txt"});
   EXPECT_EQ(failed.status, 1);
-  EXPECT_TRUE(failed.errors.starts_with("nocturne: cannot write 'no/such/x.json': "))
-      << failed.errors;
+  EXPECT_TRUE(failed.errors.starts_with("nocturne: cannot write 'x.json': ")) << failed.errors;
   EXPECT_FALSE(readFile(folder.path / "a.txt").empty());
 
   std::filesystem::create_symlink("elsewhere.json", folder.path / "link.json");
