@@ -196,10 +196,13 @@ std::string json(const Character& c, std::optional<std::uint32_t> seed) {
 
 // ---- Markdown ----
 
-// Texts in Markdown: punctuation that could mark something up is escaped, and control bytes
-// (a field never assigned holds NULs) show as blanks, as on the screen.
+// Texts in Markdown: punctuation that could mark something up, in CommonMark or the common
+// extensions, is escaped: emphasis, code, links and images, HTML and entities, table cells,
+// strikeout, super- and subscripts, maths, pandoc's attributes and spans ({...}), citations (@)
+// and highlights (==), emoji (:name:) and bare links (www. and scheme:). Control bytes (a field
+// never assigned holds NULs) show as blanks, as on the screen.
 std::string markdownText(std::string_view cp437Text) {
-  constexpr std::string_view kMarkup = "\\`*_[]<>|#&~^$";
+  constexpr std::string_view kMarkup = "\\`*_[]<>|#&~^${}@:.=!";
   std::string out;
   for (char c : utf8(cp437Text)) {
     if (static_cast<unsigned char>(c) < 0x20) c = ' ';

@@ -50,6 +50,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "\xC3\xAF"
                   R"(s \"*the*\" | a\\b\u0009")",
                   "# Ana\xC3\xAFs \"\\*the\\*\" \\| a\\\\b \n"},
+        FieldCase{"markup of the extensions",
+                  [](Character& c) { c.name = "{.x} www.a.example @b :c: =d!"; },
+                  R"("name":"{.x} www.a.example @b :c: =d!")",
+                  R"(# \{\.x\} www\.a\.example \@b \:c\: \=d\!)"},
         FieldCase{"empty identity", [](Character& c) { c.player.fill('_'); },
                   R"("player":"","chronicle":"Paris by Night 1197")", "| Player | |\n"},
         FieldCase{"unnamed character", [](Character& c) { c.name.fill('_'); }, R"("name":"")",
