@@ -337,6 +337,7 @@ Document::Document(PageSize size, const DocumentInfo& info, Sink write)
   stream(empty, glyphStart() + circlePath(kDotRadius) + circlePath(kRingInnerRadius) + "f*");
   stream(toUnicode, toUnicodeMap({{kEmptyDot, U'\u25CB'}, {kFilledDot, U'\u25CF'}}));
   std::vector<std::pair<std::uint8_t, char32_t>> symbols;
+  symbols.reserve(kSymbols.size());
   for (const Coded& c : kSymbols) symbols.emplace_back(c.code, c.unicode);
   std::sort(symbols.begin(), symbols.end());
   stream(symbolToUnicode, toUnicodeMap(symbols));

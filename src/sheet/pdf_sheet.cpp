@@ -179,12 +179,13 @@ void traitColumns(Sheet& sheet, const Character& c, double y,
 void slotColumn(Sheet& sheet, const Character& c, FieldGroup group, int rows, double x0, double x1,
                 double y, double rowHeight) {
   const auto slots = countedSlots(group, c);
-  for (int k = 0; k < rows; ++k, y += rowHeight) {
+  for (int k = 0; k < rows; ++k) {
+    const double row = y + k * rowHeight;
     if (k < static_cast<int>(slots.size()))
       sheet.trait(shown(slots[k].first), static_cast<float>(slots[k].second), kTraitDots, x0, x1,
-                  y);
+                  row);
     else
-      sheet.rule(x0, x1, y + 2.5);
+      sheet.rule(x0, x1, row + 2.5);
   }
 }
 
@@ -269,8 +270,9 @@ Page characterPage(const Character& c, pdf::PageSize size) {
   y += 20 + 28;
 
   sheet.heading("Notes", sheet.left(), sheet.right(), y);
-  for (double line = y + 22; line <= sheet.bottom(); line += 20)
-    sheet.rule(sheet.left(), sheet.right(), line);
+  constexpr double kNoteLines = 20;
+  for (int k = 0; y + 22 + k * kNoteLines <= sheet.bottom(); ++k)
+    sheet.rule(sheet.left(), sheet.right(), y + 22 + k * kNoteLines);
   return sheet.take();
 }
 
@@ -361,12 +363,14 @@ void rosterPages(std::vector<Page>& pages, std::span<const Character> characters
     for (std::size_t k = 0; k < kRosterColumns.size(); ++k)
       sheet.fitted(Font::bold, kTextSize, x[k], cellWidth(k), y, kRosterColumns[k].heading);
     sheet.rule(sheet.left(), sheet.right(), y + 4, 0.8, 0);
-    y += kRowHeight + 2;
-    for (; next < characters.size() && y <= sheet.bottom(); ++next, y += kRowHeight) {
+    const double first = y + kRowHeight + 2;
+    for (int row = 0; next < characters.size() && first + row * kRowHeight <= sheet.bottom();
+         ++next, ++row) {
+      const double at = first + row * kRowHeight;
       const auto cells = rosterCells(characters[next], next + 1);
       for (std::size_t k = 0; k < cells.size(); ++k)
-        rosterCell(sheet, kTextSize, x[k], cellWidth(k), y, cells[k]);
-      sheet.rule(sheet.left(), sheet.right(), y + 5, 0.3);
+        rosterCell(sheet, kTextSize, x[k], cellWidth(k), at, cells[k]);
+      sheet.rule(sheet.left(), sheet.right(), at + 5, 0.3);
     }
     pages.push_back(sheet.take());
   }
