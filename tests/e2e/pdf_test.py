@@ -204,6 +204,14 @@ class Paper(Checks):
                          "nocturne: invalid paper 'b5' (a4 or letter)\nTry 'nocturne --help'.\n")
 
 
+    def test_an_export_into_a_missing_folder_is_refused_before_the_dialogue(self):
+        with tempfile.TemporaryDirectory() as folder:
+            done = run(["--export", "pdf:missing/x.pdf"], stdin=b"Ann\n", cwd=folder, HOME=folder)
+            self.assertEqual(done.returncode, 2)
+            self.assertEqual(done.stdout, b"")  # not one question asked
+            self.assertIn("missing/x.pdf", done.stderr.decode())
+
+
 class Bytes(Checks):
     def test_the_same_character_gives_the_same_bytes_and_a_date_only_when_asked(self):
         options = ["--random", "--seed", "5", "--format", "pdf"]
