@@ -120,6 +120,15 @@ void speakTable(Console& console, const Table& table) {
 
 }  // namespace
 
+Menu rowMenu(std::span<const std::string_view> entries, std::string_view random) {
+  Menu menu;
+  menu.entries.assign(entries.begin(), entries.end());
+  menu.random = random;
+  menu.randomAt = Menu::RandomAt::endOfLastRow;
+  menu.columns = entries.size();
+  return menu;
+}
+
 void showMenu(Console& console, const Menu& menu) {
   if (console.accessible())
     speakMenu(console, menu);

@@ -52,6 +52,9 @@ struct Table {
   std::size_t columns = 1;
 };
 
+// A menu on one row of the screen, the random entry at its end.
+Menu rowMenu(std::span<const std::string_view> entries, std::string_view random);
+
 void showMenu(Console& console, const Menu& menu);
 // The text of a menu's last row as the screen shows it, for a menu without ratings or print
 // zones: what stands above a question asked below the menu.

@@ -70,12 +70,7 @@ void showPointScreen(Console& console, RandomSource& random, Character& characte
     ratings.items.push_back(rated(group.labels[i], character.*group.ratings[i]));
   showTable(console, ratings);
   printPointsLeft(console, kPointsPrompt, pool);
-  Menu choices;
-  choices.entries.assign(group.choices.begin(), group.choices.end());
-  choices.random = kChoiceRandom;
-  choices.randomAt = Menu::RandomAt::endOfLastRow;
-  choices.columns = group.choices.size();
-  showMenu(console, choices);
+  showMenu(console, rowMenu(group.choices, kChoiceRandom));
   const float pick = askPick(console, random, static_cast<int>(group.ratings.size()));
   if (const auto choice = menuIndex(pick, group.ratings.size()))
     character.*group.ratings[*choice] += 1;

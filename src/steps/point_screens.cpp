@@ -22,12 +22,7 @@ float askPick(Console& console, RandomSource& random, int choices) {
 
 void askRanks(Console& console, const Ranking& ranking, const std::array<float*, 3>& ranks) {
   console.clearScreen();
-  Menu groups;
-  groups.entries.assign(ranking.groups.begin(), ranking.groups.end());
-  groups.random = kRankRandom;
-  groups.randomAt = Menu::RandomAt::endOfLastRow;
-  groups.columns = ranking.groups.size();
-  showMenu(console, groups);
+  showMenu(console, rowMenu(ranking.groups, kRankRandom));
   for (std::size_t rank = 0; rank < ranks.size(); ++rank)
     *ranks[rank] = console.askNumber(ranking.questions[rank]);
 }

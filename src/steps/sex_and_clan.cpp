@@ -49,13 +49,9 @@ const std::array<std::string, 18> kClanEntries = [] {
 }();
 
 Menu sexMenu() {
-  Menu menu;
+  Menu menu = rowMenu(kSexEntries, kSexRandom);
   menu.heading = kSexQuestion;
   menu.headingInline = true;
-  menu.entries.assign(kSexEntries.begin(), kSexEntries.end());
-  menu.random = kSexRandom;
-  menu.randomAt = Menu::RandomAt::endOfLastRow;
-  menu.columns = kSexEntries.size();
   return menu;
 }
 

@@ -68,27 +68,29 @@ TEST(SpokenForms, EntriesLabelsValuesAndNumbers) {
   EXPECT_EQ(spokenItem({}, "Allies"), "Allies");
 }
 
+// Four Disciplines with their dots, as the screen shows them: random first, two columns.
+constexpr std::array<float, 4> kDots = {0, 2, 0, 1};
+Menu ratedInTwoColumns(std::span<const float> dots) {
+  Menu menu;
+  menu.entries = {"1  Animalism    ", "2  Auspex       ", "3  Bardo        ", "4  Celerity     "};
+  menu.ratings = dots;
+  menu.random = "0  Random";
+  menu.randomAt = Menu::RandomAt::firstLine;
+  menu.columns = 2;
+  menu.downColumns = true;
+  menu.zoned = true;
+  return menu;
+}
+
 // Wherever the screen puts the random entry and however it arranges the columns, the entries
 // come in number order and 0 last; a menu without a random entry gets none.
 TEST(SpokenMenu, OneEntryALineInNumberOrderRandomLast) {
   Spoken s;
-  const std::array<float, 4> dots = {0, 2, 0, 1};
-  Menu rated;
-  rated.entries = {"1  Animalism    ", "2  Auspex       ", "3  Bardo        ", "4  Celerity     "};
-  rated.ratings = dots;
-  rated.random = "0  Random";
-  rated.randomAt = Menu::RandomAt::firstLine;
-  rated.columns = 2;
-  rated.downColumns = true;
-  rated.zoned = true;
-  showMenu(s.console, rated);
-  Menu inline_;
+  showMenu(s.console, ratedInTwoColumns(kDots));
+  constexpr std::array<std::string_view, 2> kSexes = {"1 = Male   ", "2 = Female "};
+  Menu inline_ = rowMenu(kSexes, "0 = Random");
   inline_.heading = "What is the sex of the character? ";
   inline_.headingInline = true;
-  inline_.entries = {"1 = Male   ", "2 = Female "};
-  inline_.random = "0 = Random";
-  inline_.randomAt = Menu::RandomAt::endOfLastRow;
-  inline_.columns = 2;
   showMenu(s.console, inline_);
   Menu plain;
   plain.entries = {"1  Amnesia: You forget.", "2  Fantasy: You enter."};
@@ -117,24 +119,12 @@ TEST(SpokenTable, ColumnsReadDownOneAfterTheOther) {
 // The same menu on the screen: the entries where the layout puts them, exactly.
 TEST(DrawnMenu, RowsColumnsZonesAndTheRandomEntry) {
   Harness<> h;
-  const std::array<float, 4> dots = {0, 2, 0, 1};
-  Menu menu;
-  menu.entries = {"1  Animalism    ", "2  Auspex       ", "3  Bardo        ", "4  Celerity     "};
-  menu.ratings = dots;
-  menu.random = "0  Random";
-  menu.randomAt = Menu::RandomAt::firstLine;
-  menu.columns = 2;
-  menu.downColumns = true;
-  menu.zoned = true;
-  showMenu(h.console, menu);
+  showMenu(h.console, ratedInTwoColumns(kDots));
   EXPECT_EQ(rows(h.console.screen())[0], "0  Random");
   EXPECT_EQ(rows(h.console.screen())[1], "1  Animalism     0          3  Bardo         0");
   EXPECT_EQ(rows(h.console.screen())[2], "2  Auspex        2          4  Celerity      1");
-  EXPECT_EQ(lastRowText({.entries = {"1 = Male   ", "2 = Female "},
-                         .random = "0 = Random",
-                         .randomAt = Menu::RandomAt::endOfLastRow,
-                         .columns = 2}),
-            "1 = Male   2 = Female 0 = Random");
+  constexpr std::array<std::string_view, 2> kSexes = {"1 = Male   ", "2 = Female "};
+  EXPECT_EQ(lastRowText(rowMenu(kSexes, "0 = Random")), "1 = Male   2 = Female 0 = Random");
 }
 
 // A text too long for the row breaks at the last blank that fits, not inside a word; one
