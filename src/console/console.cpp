@@ -99,18 +99,7 @@ void Console::putChar(std::uint8_t ch) {
 
 // As putChar for each character, a row's worth at a time.
 void Console::writeChars(std::string_view text) {
-  if (output_ == Output::transcript) {
-    while (!text.empty()) {
-      if (screen_.pastEnd()) lineBreak();
-      const int column = screen_.column();
-      const std::size_t n = std::min(text.size(), static_cast<std::size_t>(kColumns - column + 1));
-      direct_->text(text.substr(0, n));
-      const int next = column + static_cast<int>(n);
-      screen_.moveCursor(screen_.row(), next > kColumns ? kPastEnd : next);
-      text.remove_prefix(n);
-    }
-    return;
-  }
+  if (output_ == Output::transcript) return writeTranscript(text);
   if (output_ == Output::nothing) return;
   while (!text.empty()) {
     if (screen_.pastEnd()) lineBreak();
@@ -123,6 +112,25 @@ void Console::writeChars(std::string_view text) {
     display_.writtenRun(text.substr(0, n));
     const int next = column + static_cast<int>(n);
     screen_.moveCursor(row, next > kColumns ? kPastEnd : next);
+    text.remove_prefix(n);
+  }
+}
+
+// writeChars straight into the transcript: the cursor moves, no cell is written.
+void Console::writeTranscript(std::string_view text) {
+  // Most items fit in the rest of the row.
+  if (const int column = screen_.column(); !text.empty() && column + text.size() <= kPastEnd) {
+    direct_->text(text);
+    screen_.moveCursor(screen_.row(), column + static_cast<int>(text.size()));
+    return;
+  }
+  while (!text.empty()) {
+    if (screen_.pastEnd()) lineBreak();
+    const int column = screen_.column();
+    const std::size_t n = std::min(text.size(), static_cast<std::size_t>(kColumns - column + 1));
+    direct_->text(text.substr(0, n));
+    const int next = column + static_cast<int>(n);
+    screen_.moveCursor(screen_.row(), next > kColumns ? kPastEnd : next);
     text.remove_prefix(n);
   }
 }
@@ -190,9 +198,13 @@ void Console::printLine(std::string_view text) {
 
 void Console::printNumber(float value) {
   if (output_ == Output::nothing) return;
-  std::string text = numberText(value);
-  text += ' ';
-  printItem(text);
+  char whole[kWholeNumberTextSize + 1];
+  if (const std::size_t size = wholeNumberText(value, whole)) {
+    whole[size] = ' ';
+    printItem(std::string_view(whole, size + 1));
+    return;
+  }
+  printItem(numberText(value) + ' ');
 }
 
 void Console::nextZone() {

@@ -70,6 +70,7 @@ class Console {
   void lineBreak();
   void scroll();
   void writeChars(std::string_view text);
+  void writeTranscript(std::string_view text);
   std::string askReply(std::string_view prompt);
   void rejectReply(bool overflow);
   std::string readReply();

@@ -54,18 +54,34 @@ Digits sevenDigits(float magnitude) {
 
 }  // namespace
 
-std::string numberText(float value) {
+std::size_t wholeNumberText(float value, char* out) {
   // Whole numbers below 10^7 (every rating, point and menu answer) are their own seven
   // significant digits: written directly, without the decimal expansion.
-  if (std::fabs(value) < 1e7f && value == std::trunc(value)) {
-    char text[9];
-    char* end = text + sizeof text;
-    char* first = end;
-    for (auto n = static_cast<std::uint32_t>(std::fabs(value)); first == end || n != 0; n /= 10)
-      *--first = static_cast<char>('0' + n % 10);
-    *--first = std::signbit(value) && value != 0 ? '-' : ' ';
-    return std::string(first, end);
+  if (!(std::fabs(value) < 1e7f && value == std::trunc(value))) return 0;
+  out[0] = std::signbit(value) && value != 0 ? '-' : ' ';
+  auto n = static_cast<std::uint32_t>(std::fabs(value));
+  if (n < 100) {  // every rating: one or two digits
+    if (n < 10) {
+      out[1] = static_cast<char>('0' + n);
+      return 2;
+    }
+    out[1] = static_cast<char>('0' + n / 10);
+    out[2] = static_cast<char>('0' + n % 10);
+    return 3;
   }
+  char digits[7];
+  std::size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  for (std::size_t k = 0; k < count; ++k) out[1 + k] = digits[count - 1 - k];
+  return count + 1;
+}
+
+std::string numberText(float value) {
+  char whole[kWholeNumberTextSize];
+  if (const std::size_t size = wholeNumberText(value, whole)) return std::string(whole, size);
   return generalNumberText(value);
 }
 

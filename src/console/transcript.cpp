@@ -1,7 +1,9 @@
 #include "console/transcript.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "console/cp437.h"
@@ -30,45 +32,63 @@ const auto kGlyphs = [] {
   return table;
 }();
 
-void appendGlyphs(std::string& out, std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    // Printable ASCII is its own glyph: copied a run at a time.
-    std::size_t run = i;
-    // Eight bytes at a time while none is below 32 or above 126.
-    constexpr std::uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
-    for (std::uint64_t w; run + 8 <= text.size(); run += 8) {
-      std::memcpy(&w, text.data() + run, 8);
-      if ((((w - kOnes * 0x20) & ~w) | (w + kOnes) | w) & kHigh) break;
+// Writes the glyphs of text at out, which has room for three bytes a character and one more;
+// returns the end. Printable ASCII (32 to 126) is its own glyph: copied eight bytes at a time,
+// the last eight overlapping the ones before, and checked as it goes.
+char* writeGlyphs(char* out, std::string_view text) {
+  const char* in = text.data();
+  const std::size_t size = text.size();
+  constexpr std::uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
+  const auto outside = [](std::uint64_t w) { return ((w - kOnes * 0x20) & ~w) | (w + kOnes) | w; };
+  std::uint64_t seen = 0;
+  if (size >= 8) {
+    std::uint64_t w;
+    for (std::size_t i = 0; i + 8 <= size; i += 8) {
+      std::memcpy(&w, in + i, 8);
+      seen |= outside(w);
+      std::memcpy(out + i, &w, 8);
     }
-    while (run < text.size() && text[run] >= ' ' && text[run] < '\x7F') ++run;
-    out.append(text.data() + i, run - i);
-    if (run == text.size()) break;
-    const auto& glyph = kGlyphs[static_cast<std::uint8_t>(text[run])];
-    out.append(glyph.data(), static_cast<std::size_t>(glyph[3]));
-    i = run + 1;
+    std::memcpy(&w, in + size - 8, 8);
+    seen |= outside(w);
+    std::memcpy(out + size - 8, &w, 8);
+  } else {
+    for (std::size_t i = 0; i < size; ++i) {
+      const auto c = static_cast<std::uint8_t>(in[i]);
+      seen |= c < 32 || c > 126 ? kHigh : 0;
+      out[i] = in[i];
+    }
   }
+  if ((seen & kHigh) == 0) return out + size;
+  for (const char c : text) {
+    const auto& glyph = kGlyphs[static_cast<std::uint8_t>(c)];
+    std::memcpy(out, glyph.data(), 4);
+    out += glyph[3];
+  }
+  return out;
 }
 
 }  // namespace
 
 TranscriptWriter::TranscriptWriter(Sink sink, bool repliesEchoed)
-    : sink_(std::move(sink)), repliesEchoed_(repliesEchoed) {
-  pending_.reserve(kPiece + kPiece / 4);
+    : sink_(std::move(sink)), repliesEchoed_(repliesEchoed) {}
+
+void TranscriptWriter::grow(std::size_t bytes) {
+  const std::size_t capacity =
+      std::max(2 * capacity_, std::max(kPiece + kPiece / 4, size_ + bytes));
+  auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
+  if (size_ > 0) std::memcpy(buffer.get(), buffer_.get(), size_);
+  buffer_ = std::move(buffer);
+  capacity_ = capacity;
 }
 
-void TranscriptWriter::text(std::string_view cp437) {
-  echoedLineBreak_ = false;
-  appendGlyphs(pending_, cp437);
-}
-
-void TranscriptWriter::lineBreak() {
-  if (std::exchange(echoedLineBreak_, false)) return;
-  pending_ += '\n';
+void TranscriptWriter::append(std::string_view cp437) {
+  char* out = room(3 * cp437.size() + 1);
+  size_ = static_cast<std::size_t>(writeGlyphs(out, cp437) - buffer_.get());
 }
 
 void TranscriptWriter::cleared() {
   echoedLineBreak_ = false;
-  pending_ += '\f';
+  put('\f');
 }
 
 void TranscriptWriter::reply(std::string_view shown) {
@@ -77,11 +97,11 @@ void TranscriptWriter::reply(std::string_view shown) {
     return;
   }
   for (std::size_t wrap; (wrap = shown.find('\n')) != std::string_view::npos;) {
-    appendGlyphs(pending_, shown.substr(0, wrap));
-    pending_ += '\n';
+    append(shown.substr(0, wrap));
+    put('\n');
     shown.remove_prefix(wrap + 1);
   }
-  appendGlyphs(pending_, shown);
+  append(shown);
 }
 
 void TranscriptWriter::reply(std::string_view typed, int column) {
@@ -91,23 +111,21 @@ void TranscriptWriter::reply(std::string_view typed, int column) {
   }
   std::size_t room = column == kPastEnd ? 0 : static_cast<std::size_t>(kColumns - column + 1);
   for (; typed.size() > room; room = kColumns) {
-    appendGlyphs(pending_, typed.substr(0, room));
-    pending_ += '\n';
+    append(typed.substr(0, room));
+    put('\n');
     typed.remove_prefix(room);
   }
-  appendGlyphs(pending_, typed);
+  append(typed);
 }
 
 void TranscriptWriter::handOverFullPiece() {
-  if (pending_.size() >= kPiece) flush();
+  if (size_ >= kPiece) flush();
 }
 
 void TranscriptWriter::flush() {
-  if (pending_.empty()) return;
-  std::string out;
-  out.swap(pending_);
-  pending_.reserve(kPiece + kPiece / 4);
-  sink_(out);
+  if (size_ == 0) return;
+  // Handed over once, even when the sink ends the program.
+  sink_(std::string_view(buffer_.get(), std::exchange(size_, 0)));
 }
 
 void TranscriptDisplay::written(std::uint8_t ch) {

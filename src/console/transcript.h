@@ -2,7 +2,9 @@
 // is "\f", a reply appears once when complete; colours, beeps and the cursor write nothing.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -20,8 +22,17 @@ class TranscriptWriter {
   explicit TranscriptWriter(Sink sink, bool repliesEchoed = false);
 
   // Code page 437 characters printed on one row.
-  void text(std::string_view cp437);
-  void lineBreak();
+  void text(std::string_view cp437) {
+    echoedLineBreak_ = false;
+    append(cp437);
+  }
+  void lineBreak() {
+    if (echoedLineBreak_) {
+      echoedLineBreak_ = false;
+      return;
+    }
+    put('\n');
+  }
   void cleared();
   // A complete reply as it stands on the screen, with '\n' where it wraps at column 80.
   void reply(std::string_view shown);
@@ -33,8 +44,22 @@ class TranscriptWriter {
   void flush();
 
  private:
+  // The buffer's free end, with room for at least bytes more.
+  char* room(std::size_t bytes) {
+    if (capacity_ - size_ < bytes) grow(bytes);
+    return buffer_.get() + size_;
+  }
+  void grow(std::size_t bytes);
+  void append(std::string_view cp437);
+  void put(char c) {
+    *room(1) = c;
+    ++size_;
+  }
+
   Sink sink_;
-  std::string pending_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
   bool repliesEchoed_;
   bool echoedLineBreak_ = false;  // the next line break is the one after an echoed reply
 };
