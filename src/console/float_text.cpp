@@ -136,6 +136,16 @@ std::string scientific(double value, int precision) {
 }
 
 std::string shortest(float value) {
+  // A whole number below 10^4 (every rating) is its digits, shorter than any exponent form.
+  if (std::fabs(value) < 1e4f && value == std::trunc(value)) {
+    char digits[8];
+    char* first = digits + sizeof digits;
+    auto n = static_cast<unsigned>(std::fabs(value));
+    do *--first = static_cast<char>('0' + n % 10);
+    while ((n /= 10) != 0);
+    if (std::signbit(value)) *--first = '-';
+    return std::string(first, digits + sizeof digits);
+  }
 #if NOCTURNE_FLOAT_TO_CHARS
   char buffer[64];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);

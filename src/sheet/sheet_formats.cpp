@@ -64,17 +64,26 @@ std::string textFile(const Character& character) {
 
 void appendJsonString(std::string& out, std::string_view utf8Text) {
   out += '"';
-  for (char c : utf8Text) {
+  const auto plain = [](char c) {
+    return c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20;
+  };
+  while (!utf8Text.empty()) {
+    // Runs that need no escape go in whole.
+    std::size_t run = 0;
+    while (run < utf8Text.size() && plain(utf8Text[run])) ++run;
+    out.append(utf8Text.substr(0, run));
+    utf8Text.remove_prefix(run);
+    if (utf8Text.empty()) break;
+    const char c = utf8Text.front();
+    utf8Text.remove_prefix(1);
     const auto byte = static_cast<unsigned char>(c);
     if (c == '"' || c == '\\') {
       out += '\\';
       out += c;
-    } else if (byte < 0x20) {
+    } else {  // a control character
       char escape[8];
       std::snprintf(escape, sizeof escape, "\\u%04x", byte);
       out += escape;
-    } else {
-      out += c;
     }
   }
   out += '"';

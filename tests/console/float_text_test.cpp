@@ -89,6 +89,18 @@ TEST(FloatTextFallback, GivesTheDigitsOfToChars) {
     }
   }
 }
+
+// Whole numbers take a shortcut past std::to_chars: they get its digits all the same, on both
+// sides of where the exponent form becomes the shorter.
+TEST(ShortestText, WholeNumbersAsToChars) {
+  for (int i = -200000; i <= 200000; i += i > -20000 && i < 20000 ? 1 : 37) {
+    for (const float value : {float(i), i == 0 ? -0.0f : float(i) + 0.5f}) {
+      char buffer[64];
+      ASSERT_EQ(float_text::shortest(value),
+                std::string(buffer, std::to_chars(buffer, buffer + 64, value).ptr));
+    }
+  }
+}
 #endif
 
 }  // namespace
