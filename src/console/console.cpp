@@ -83,6 +83,7 @@ Console::Console(Keyboard& keyboard, Display& display, bool interactive)
   if (!keyboard.deliversLines()) return;
   if (display.drawsNothing()) {
     output_ = Output::nothing;
+    keepsLastLine_ = keyboard.readsQuestions();
   } else if ((direct_ = display.directTranscript()) != nullptr) {
     output_ = Output::transcript;
   }
@@ -182,22 +183,12 @@ std::string_view Console::breakBetweenWords(std::string_view text) {
   return text;
 }
 
-void Console::printText(std::string_view text) {
-  printItem(text);
-}
-
-void Console::printLine(std::string_view text) {
-  // The line a question with an empty prompt is read by.
-  if (output_ == Output::nothing) {
-    lastLine_.assign(text);
-    return;
-  }
+void Console::showLine(std::string_view text) {
   printItem(text);
   lineBreak();
 }
 
-void Console::printNumber(float value) {
-  if (output_ == Output::nothing) return;
+void Console::showNumber(float value) {
   char whole[kWholeNumberTextSize + 1];
   if (const std::size_t size = wholeNumberText(value, whole)) {
     whole[size] = ' ';
@@ -207,8 +198,7 @@ void Console::printNumber(float value) {
   printItem(numberText(value) + ' ');
 }
 
-void Console::nextZone() {
-  if (output_ == Output::nothing) return;
+void Console::showNextZone() {
   constexpr int kZone = 14;
   const int column = screen_.column() - 1;
   const int blanks = kZone - column % kZone;

@@ -27,10 +27,22 @@ class Console {
   // and the fatal report wait for "Hit any key to return to system".
   Console(Keyboard& keyboard, Display& display, bool interactive);
 
-  void printText(std::string_view text);
-  void printLine(std::string_view text = {});
-  void printNumber(float value);
-  void nextZone();
+  // On a console that draws nothing these cost no more than a test.
+  void printText(std::string_view text) {
+    if (output_ != Output::nothing) printItem(text);
+  }
+  void printLine(std::string_view text = {}) {
+    if (output_ != Output::nothing)
+      showLine(text);
+    else if (keepsLastLine_)
+      lastLine_.assign(text);
+  }
+  void printNumber(float value) {
+    if (output_ != Output::nothing) showNumber(value);
+  }
+  void nextZone() {
+    if (output_ != Output::nothing) showNextZone();
+  }
 
   float askNumber(std::string_view prompt);
   std::string askText(std::string_view prompt);
@@ -59,14 +71,18 @@ class Console {
     if (output_ != Output::nothing) display_.present(screen_);
   }
 
-  // While a console that draws nothing reads a reply: the question as the user would read it
-  // off the screen, its prompt or, for an empty prompt, the line printed just before it.
+  // While a console that draws nothing reads a reply for a keyboard that reads questions: the
+  // question as the user would read it off the screen, its prompt or, for an empty prompt, the
+  // line printed just before it.
   std::string_view question() const { return prompt_.empty() ? lastLine_ : prompt_; }
 
  private:
   void putChar(std::uint8_t ch);
   void printItem(std::string_view text);
   std::string_view breakBetweenWords(std::string_view text);
+  void showLine(std::string_view text);
+  void showNumber(float value);
+  void showNextZone();
   void lineBreak();
   void scroll();
   void writeChars(std::string_view text);
@@ -89,7 +105,8 @@ class Console {
   Output output_ = Output::screen;
   TranscriptWriter* direct_ = nullptr;
   std::string_view prompt_;  // the question's prompt while its reply is read
-  std::string lastLine_;     // kept only when nothing is drawn
+  bool keepsLastLine_ = false;
+  std::string lastLine_;  // kept only when nothing is drawn, for a keyboard that reads it
   Screen screen_;
   int colour_ = kDefaultColour;
 };

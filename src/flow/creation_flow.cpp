@@ -30,8 +30,13 @@ constexpr float kMalkavian = 11;
 
 }  // namespace
 
-void CreationFlow::create() {
-  for (StepPass step : kSteps) confirmStep(step, console_, random_, character_);
+void CreationFlow::create(Reviews reviews) {
+  for (StepPass step : kSteps) {
+    if (reviews == Reviews::asked)
+      confirmStep(step, console_, random_, character_);
+    else
+      step(console_, random_, character_);
+  }
   console_.clearScreen();
   character_.derangement.fill('_');
   if (character_.clanNumber == kMalkavian) chooseDerangement(console_, random_, character_);

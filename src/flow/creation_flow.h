@@ -17,8 +17,11 @@ class CreationFlow {
  public:
   // The generator is the caller's, so that characters made one after another continue it.
   CreationFlow(Console& console, RandomSource& random) : console_(console), random_(random) {}
+  // How the steps' reviews are answered: asked on the console, each pass repeated until the
+  // reply is Y; or each pass taken as confirmed without asking, as a reply of Y would.
+  enum class Reviews { asked, confirmed };
   // The steps, the derangement default and the chooser for clan 11: the finished character.
-  void create();
+  void create(Reviews reviews = Reviews::asked);
   // create, then the sheet and the save offer, saving through files.
   void run(SheetFileSystem& files);
 

@@ -1,13 +1,22 @@
-// Random characters in process: the batch continues the generator from one character to the
-// next, the identity replies reach their fields, and the batch stops when asked to.
+// Random characters in process: they are the all-Enter dialogue's, the batch continues the
+// generator from one character to the next, the identity replies reach their fields, and the
+// batch stops when asked to.
 #include "flow/random_characters.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "console/transcript.h"
+#include "flow/creation_flow.h"
 #include "sheet/sheet_formats.h"
+#include "steps/sex_and_clan.h"
+#include "support/harness.h"
+#include "support/read_file.h"
 
 namespace nocturne {
 namespace {
@@ -25,6 +34,40 @@ std::vector<Made> make(std::uint32_t seed, int count, const RandomReplies& ident
     return true;
   });
   return made;
+}
+
+// The batch draws nothing on a screen and asks no review; its characters are still those of the
+// dialogue answered as the all-Enter reply file answers it, on the screen and with Y at every
+// review: across many seeds (clan 11 and its derangement among them), and with the clan question
+// answered in advance as the dialogue is answered there.
+TEST(RandomCharacters, AreTheAllEnterDialoguesCharacters) {
+  std::vector<std::string> steps;  // the all-Enter replies up to the last step's review
+  std::istringstream lines(
+      testing::readFile(std::filesystem::path(NOCTURNE_TEST_DATA) / "full_runs/all_enter.replies"));
+  for (std::string line; steps.size() < 200 && std::getline(lines, line);) {
+    steps.push_back(line);
+    if (line == "Y" && std::count(steps.begin(), steps.end(), "Y") == 8) break;
+  }
+  ASSERT_EQ(steps[8], "");  // the clan question's reply
+  for (const bool clan11 : {false, true}) {
+    RandomReplies given;
+    if (clan11) given.menus.push_back({clanQuestion().question, "11"});
+    for (std::uint32_t seed = 0; seed < 120; ++seed) {
+      testing::ScriptedReplies replies;
+      for (std::size_t k = 0; k < steps.size(); ++k)
+        replies.add(clan11 && k == 8 ? "11" : steps[k]);
+      replies.add("");  // clan 11's derangement
+      TranscriptDisplay display([](std::string_view) {});
+      Console console(replies, display, false);
+      RandomSource random(seed);
+      CreationFlow dialogue(console, random);
+      dialogue.create();
+      const std::vector<Made> batch = make(seed, 1, given);
+      ASSERT_EQ(batch.size(), 1u);
+      ASSERT_EQ(batch[0].json, formatCharacter(dialogue.character(), SheetFormat::json, seed))
+          << "seed " << seed << (clan11 ? " with clan 11" : "");
+    }
+  }
 }
 
 TEST(RandomCharacters, EachStartsWhereTheOneBeforeStopped) {
