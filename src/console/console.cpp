@@ -81,9 +81,9 @@ Console::Console(Keyboard& keyboard, Display& display, bool interactive)
     : keyboard_(keyboard), display_(display), interactive_(interactive) {
   // Without whole replies the line editor shows each key on the screen's cells.
   if (!keyboard.deliversLines()) return;
+  // A keyboard that reads its questions off the screen needs the cells kept.
   if (display.drawsNothing()) {
-    output_ = Output::nothing;
-    keepsLastLine_ = keyboard.readsQuestions();
+    if (!keyboard.readsQuestions()) output_ = Output::nothing;
   } else if ((direct_ = display.directTranscript()) != nullptr) {
     output_ = Output::transcript;
   }
@@ -212,11 +212,7 @@ void Console::showNextZone() {
 std::string Console::askReply(std::string_view prompt) {
   writeChars(prompt);
   writeChars("? ");
-  if (output_ == Output::screen) return readReply();
-  prompt_ = prompt;
-  std::string reply = readUndrawnReply();
-  prompt_ = {};
-  return reply;
+  return output_ == Output::screen ? readReply() : readUndrawnReply();
 }
 
 // The rejection of a reply that does not convert: one blank row below the reply, then the

@@ -32,10 +32,7 @@ class Console {
     if (output_ != Output::nothing) printItem(text);
   }
   void printLine(std::string_view text = {}) {
-    if (output_ != Output::nothing)
-      showLine(text);
-    else if (keepsLastLine_)
-      lastLine_.assign(text);
+    if (output_ != Output::nothing) showLine(text);
   }
   void printNumber(float value) {
     if (output_ != Output::nothing) showNumber(value);
@@ -71,11 +68,6 @@ class Console {
     if (output_ != Output::nothing) display_.present(screen_);
   }
 
-  // While a console that draws nothing reads a reply for a keyboard that reads questions: the
-  // question as the user would read it off the screen, its prompt or, for an empty prompt, the
-  // line printed just before it.
-  std::string_view question() const { return prompt_.empty() ? lastLine_ : prompt_; }
-
  private:
   void putChar(std::uint8_t ch);
   void printItem(std::string_view text);
@@ -104,9 +96,6 @@ class Console {
   bool interactive_;
   Output output_ = Output::screen;
   TranscriptWriter* direct_ = nullptr;
-  std::string_view prompt_;  // the question's prompt while its reply is read
-  bool keepsLastLine_ = false;
-  std::string lastLine_;  // kept only when nothing is drawn, for a keyboard that reads it
   Screen screen_;
   int colour_ = kDefaultColour;
 };

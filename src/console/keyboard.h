@@ -59,8 +59,8 @@ class Keyboard {
   // The next reply as code page 437 text, at most 255 characters; nothing at the end of input.
   virtual std::optional<std::string> readLine() { return std::nullopt; }
 
-  // True for a keyboard that reads each question off the console (Console::question) before it
-  // answers, where nothing is drawn to read it from.
+  // True for a keyboard that reads each question off the console's screen before it answers:
+  // the console then keeps its cells even for a display that draws nothing.
   virtual bool readsQuestions() const { return false; }
 
   // Once the input has ended: the errno of the read that failed, or 0 for a plain end.

@@ -10,8 +10,9 @@ namespace nocturne {
 namespace {
 
 // The user of an all-Enter reply file, as a keyboard: the identity replies first, a reply given
-// in advance at its question, an empty reply everywhere else, and Enter at every key wait. The
-// reviews are not asked: the flow takes each step's pass as confirmed, as a reply of Y would.
+// in advance at the question the screen shows (the screen is kept only then), an empty reply
+// everywhere else, and Enter at every key wait. The reviews are not asked: the flow takes each
+// step's pass as confirmed, as a reply of Y would.
 class EnterAndYes : public Keyboard {
  public:
   explicit EnterAndYes(const RandomReplies& replies) : replies_(replies) {}
@@ -30,8 +31,7 @@ class EnterAndYes : public Keyboard {
     if (nextIdentity_ < replies_.identity.size())
       return replies_.identity[nextIdentity_++].value_or("");
     if (!replies_.menus.empty()) {
-      std::string_view question = console_->question();
-      question = question.substr(0, question.find_last_not_of(' ') + 1);
+      const std::string question = askedQuestion();
       for (const FixedReply& fixed : replies_.menus)
         if (fixed.question == question) return fixed.reply;
     }
@@ -40,6 +40,24 @@ class EnterAndYes : public Keyboard {
   Key readKey() override { return {KeyCode::enter}; }
 
  private:
+  // The text before the "? " on the cursor's row or, when that is all the row holds, the row
+  // above it; without trailing blanks.
+  std::string askedQuestion() const {
+    const Screen& screen = console_->screen();
+    const int mark = screen.column() - 2;  // the cell of "?"
+    if (mark < 1 || screen.at(screen.row(), mark).ch != '?') return {};
+    std::string question = rowText(screen, screen.row(), mark - 1);
+    if (question.empty() && screen.row() > 1)
+      question = rowText(screen, screen.row() - 1, kColumns);
+    return question;
+  }
+  static std::string rowText(const Screen& screen, int row, int columns) {
+    std::string text;
+    for (int column = 1; column <= columns; ++column)
+      text += static_cast<char>(screen.at(row, column).ch);
+    return trimRight(text);
+  }
+
   static constexpr int kMostReplies = 10000;
 
   const RandomReplies& replies_;
