@@ -61,6 +61,8 @@ class Console {
   const Screen& screen() const { return screen_; }
   Screen& screen() { return screen_; }
   int colour() const { return colour_; }
+  // Nothing printed is kept or shown: laying it out can be left out as well.
+  bool drawsNothing() const { return output_ == Output::nothing; }
   // Whether the display is read out line by line (see Display::accessible).
   bool accessible() const { return display_.accessible(); }
   // Shows the screen as it stands (the entry point calls this once at the end).

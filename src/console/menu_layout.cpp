@@ -130,6 +130,7 @@ Menu rowMenu(std::span<const std::string_view> entries, std::string_view random)
 }
 
 void showMenu(Console& console, const Menu& menu) {
+  if (console.drawsNothing()) return;
   if (console.accessible())
     speakMenu(console, menu);
   else
@@ -137,6 +138,7 @@ void showMenu(Console& console, const Menu& menu) {
 }
 
 void showTable(Console& console, const Table& table) {
+  if (console.drawsNothing()) return;
   if (console.accessible())
     speakTable(console, table);
   else
