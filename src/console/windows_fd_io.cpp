@@ -1,12 +1,12 @@
 // The descriptor helpers on Windows, over the C runtime's descriptors. The Windows edition reads
 // and writes its standard handles directly; these serve code that is handed a descriptor.
 // Descriptors here cannot be waited on, so waitReady reports ENOSYS.
-#include "console/fd_io.h"
-
 #include <io.h>
 
 #include <algorithm>
 #include <cerrno>
+
+#include "console/fd_io.h"
 
 namespace nocturne::io {
 

@@ -92,7 +92,7 @@ TEST(PdfDocument, CodePage437InTheStandardFonts) {
       {"\xA0\xA1\xA2\xA3\xA4\xA5\xA6\xA7", "/F1 9 Tf (\xE1\xED\xF3\xFA\xF1\xD1\xAA\xBA) Tj "},
       {"\x98\xE1\xE6\x9F", "/F1 9 Tf (\xFF\xDF\xB5\x83) Tj "},  // ÿ ß µ ƒ
       {std::string("\0\x07\xFF", 3),
-       "/F1 9 Tf ( \x95\xA0) Tj "},            // NUL as a blank, the bullet, no-break space
+       "/F1 9 Tf ( \x95\xA0) Tj "},               // NUL as a blank, the bullet, no-break space
       {"\xC9\xB0\x01", "/F1 9 Tf (\?\?\?) Tj "},  // box drawing, a shade, a smiley
       // Greek and the signs of mathematics in Symbol, and back.
       {"\xE0\xE2x\xEA\xF2", "/F4 9 Tf (aG) Tj /F1 9 Tf (x) Tj /F4 9 Tf (W\xB3) Tj "},
