@@ -78,7 +78,10 @@ constexpr std::string_view kZoneBlanks = "              ";
 }  // namespace
 
 Console::Console(Keyboard& keyboard, Display& display, bool interactive)
-    : keyboard_(keyboard), display_(display), interactive_(interactive) {
+    : keyboard_(keyboard),
+      display_(display),
+      interactive_(interactive),
+      accessible_(display.accessible()) {
   // Without whole replies the line editor shows each key on the screen's cells.
   if (!keyboard.deliversLines()) return;
   // A keyboard that reads its questions off the screen needs the cells kept.
@@ -162,7 +165,7 @@ void Console::printItem(std::string_view text) {
   if (screen_.column() != 1 && length > 0 && screen_.column() + length - 1 > kColumns) {
     lineBreak();
   }
-  if (display_.accessible()) text = breakBetweenWords(text);
+  if (accessible_) text = breakBetweenWords(text);
   writeChars(text);
 }
 

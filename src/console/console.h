@@ -64,7 +64,7 @@ class Console {
   // Nothing printed is kept or shown: laying it out can be left out as well.
   bool drawsNothing() const { return output_ == Output::nothing; }
   // Whether the display is read out line by line (see Display::accessible).
-  bool accessible() const { return display_.accessible(); }
+  bool accessible() const { return accessible_; }
   // Shows the screen as it stands (the entry point calls this once at the end).
   void present() {
     if (output_ != Output::nothing) display_.present(screen_);
@@ -96,6 +96,7 @@ class Console {
   Keyboard& keyboard_;
   Display& display_;
   bool interactive_;
+  bool accessible_;  // asked once: every print item looks at it
   Output output_ = Output::screen;
   TranscriptWriter* direct_ = nullptr;
   Screen screen_;
