@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/platform.h"
+#include "cli/quoted_text.h"
 #include "console/file_error.h"
 #include "console/random_source.h"
 #include "flow/creation_flow.h"
@@ -58,7 +59,7 @@ std::string textOf(const std::filesystem::path& path) {
 }
 
 std::string inQuotes(const std::filesystem::path& path) {
-  return '\'' + textOf(path) + '\'';
+  return quotedText(textOf(path));
 }
 
 // A word the shell takes as it is.

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "cli/quoted_text.h"
 #include "console/random_source.h"
 #include "console/reply_conversion.h"
 #include "console/stream_keyboard.h"
@@ -96,10 +97,6 @@ constexpr std::array<Id, 6> kIdentity = {Id::name,  Id::player,           Id::ch
 constexpr int kMaxCount = 10000;
 constexpr std::string_view kFormatNames = "sheet, text, markdown, json or pdf";
 
-std::string quoted(std::string_view text) {
-  return '\'' + std::string(text) + '\'';
-}
-
 // A whole number from first to last, in decimal digits only.
 std::optional<std::uint32_t> wholeNumber(std::string_view text, std::uint32_t first,
                                          std::uint32_t last) {
@@ -149,7 +146,7 @@ class Parser {
       if (i + 1 < argc) next = argv[i + 1];
       bool usedNext = false;
       if (optionsEnd || arg == "-" || !arg.starts_with('-')) {
-        fail("unexpected argument " + quoted(arg));
+        fail("unexpected argument " + quotedText(arg));
       } else if (arg == "--") {
         optionsEnd = true;
       } else if (arg.starts_with("--")) {
@@ -173,7 +170,7 @@ class Parser {
     if (letters.front() == 'h')
       apply(Id::help, {}, "-h");
     else
-      fail("invalid option -- " + quoted(letters.substr(0, 1)));
+      fail("invalid option -- " + quotedText(letters.substr(0, 1)));
   }
 
   // Returns whether the value was the next argument.
@@ -185,7 +182,7 @@ class Parser {
     const std::string shown = "--" + std::string(option->name);
     if (!option->takesValue) {
       if (equals != std::string_view::npos)
-        fail("option " + quoted(shown) + " doesn't allow an argument");
+        fail("option " + quotedText(shown) + " doesn't allow an argument");
       else
         apply(option->id, {}, shown);
       return false;
@@ -195,7 +192,7 @@ class Parser {
       return false;
     }
     if (!next) {
-      fail("option " + quoted(shown) + " requires an argument");
+      fail("option " + quotedText(shown) + " requires an argument");
       return false;
     }
     apply(option->id, *next, shown);
@@ -212,15 +209,15 @@ class Parser {
       if (!name.empty() && option.name.starts_with(name)) {
         match = &option;
         ++matches;
-        candidates += ' ' + quoted("--" + std::string(option.name));
+        candidates += ' ' + quotedText("--" + std::string(option.name));
       }
     }
     if (matches == 1) return match;
     if (matches > 1)
-      fail("option " + quoted("--" + std::string(name)) +
+      fail("option " + quotedText("--" + std::string(name)) +
            " is ambiguous; possibilities:" + candidates);
     else
-      fail("unrecognized option " + quoted("--" + std::string(name)));
+      fail("unrecognized option " + quotedText("--" + std::string(name)));
     return nullptr;
   }
 
@@ -252,20 +249,20 @@ class Parser {
           o.seedKind = SeedKind::given;
           o.seed = *seed;
         } else {
-          fail("invalid seed " + quoted(value) + " (a number from 0 to 16777215, or random)");
+          fail("invalid seed " + quotedText(value) + " (a number from 0 to 16777215, or random)");
         }
         return;
       case Id::count:
         if (const auto count = wholeNumber(value, 1, kMaxCount))
           o.count = static_cast<int>(*count);
         else
-          fail("invalid count " + quoted(value) + " (a number from 1 to 10000)");
+          fail("invalid count " + quotedText(value) + " (a number from 1 to 10000)");
         return;
       case Id::format:
         if (const auto format = sheetFormatNamed(value))
           o.format = *format;
         else
-          fail("invalid format " + quoted(value) + " (" + std::string(kFormatNames) + ")");
+          fail("invalid format " + quotedText(value) + " (" + std::string(kFormatNames) + ")");
         return;
       case Id::output:
         if (value.empty())
@@ -279,7 +276,7 @@ class Parser {
       case Id::logReplies:
       case Id::replay:
         if (value.empty())
-          fail("option " + quoted(shown) + " needs a file");
+          fail("option " + quotedText(shown) + " needs a file");
         else
           (id == Id::replay ? o.replay : o.logReplies) = std::string(value);
         return;
@@ -294,7 +291,7 @@ class Parser {
         if (const auto paper = paperNamed(value))
           o.paper = *paper;
         else
-          fail("invalid paper " + quoted(value) + " (a4 or letter)");
+          fail("invalid paper " + quotedText(value) + " (a4 or letter)");
         return;
       case Id::name:
       case Id::player:
@@ -311,7 +308,7 @@ class Parser {
     const auto colon = value.find(':');
     const auto format = sheetFormatNamed(value.substr(0, colon));
     if (colon == std::string_view::npos || !format || colon + 1 == value.size())
-      return fail("invalid export " + quoted(value) + " (FORMAT:PATH, FORMAT " +
+      return fail("invalid export " + quotedText(value) + " (FORMAT:PATH, FORMAT " +
                   std::string(kFormatNames) + ")");
     result_.options.exports.push_back({*format, std::string(value.substr(colon + 1))});
   }
@@ -323,8 +320,8 @@ class Parser {
       const MenuQuestion& question = option.question();
       const auto number = menuNumber(value, question);
       if (!number)
-        return fail("invalid " + shown + " " + quoted(value) + " (" + std::string(option.valid) +
-                    ")");
+        return fail("invalid " + shown + " " + quotedText(value) + " (" +
+                    std::string(option.valid) + ")");
       std::erase_if(result_.options.menus,
                     [&](const FixedReply& fixed) { return fixed.question == question.question; });
       result_.options.menus.push_back({question.question, std::to_string(*number)});
@@ -333,10 +330,10 @@ class Parser {
 
   void identity(Id id, std::string_view value, const std::string& shown) {
     if (value.find_first_of("\r\n") != std::string_view::npos)
-      return fail("invalid " + shown + " " + quoted(value) + " (a line break)");
+      return fail("invalid " + shown + " " + quotedText(value) + " (a line break)");
     std::string reply = replyOf(value);
     if (!convertTextReply(reply))
-      return fail("invalid " + shown + " " + quoted(value) +
+      return fail("invalid " + shown + " " + quotedText(value) +
                   " (not a reply the question takes; a text with a comma goes in double quotes)");
     for (std::size_t k = 0; k < kIdentity.size(); ++k) {
       if (kIdentity[k] == id) {

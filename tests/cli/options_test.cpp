@@ -136,6 +136,18 @@ INSTANTIATE_TEST_SUITE_P(
     Table, RefusedCommandLine,
     ::testing::Values(
         Refused{{"--bogus"}, "unrecognized option '--bogus'"},
+        // What would drive the terminal (a title, a colour, C1's CSI, text reversed) or is not
+        // UTF-8 is echoed as escapes.
+        Refused{{"--seed=\x1B]0;pwned\a"},
+                R"(invalid seed '\e]0;pwned\a' (a number from 0 to 16777215, or random))"},
+        Refused{{"--bogus\x1B[31m\x7F\x01\t"}, R"(unrecognized option '--bogus\e[31m\x7f\x01\t')"},
+        Refused{{"x\xC2\x9B"
+                 "2J\xE2\x80\xAE"
+                 "ab"},
+                R"(unexpected argument 'x\u009b2J\u202eab')"},
+        Refused{{"\xFF\xC3(\xE9"
+                 "t\xC3\xA9"},
+                R"(unexpected argument '\xff\xc3(\xe9té')"},
         Refused{{"-x"}, "invalid option -- 'x'"}, Refused{{"x"}, "unexpected argument 'x'"},
         Refused{{"-"}, "unexpected argument '-'"},
         Refused{{"--", "--help"}, "unexpected argument '--help'"},
@@ -184,8 +196,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{{"--random", "--age", "\"300\" years"},
                 "invalid --age '\"300\" years' (not a reply the question takes; a text with a "
                 "comma goes in double quotes)"},
-        Refused{{"--random", "--haven", "a\nb"}, "invalid --haven 'a\nb' (a line break)"},
-        Refused{{"--random", "--name", "Ann\rX"}, "invalid --name 'Ann\rX' (a line break)"},
+        Refused{{"--random", "--haven", "a\nb"}, R"(invalid --haven 'a\nb' (a line break))"},
+        Refused{{"--random", "--name", "Ann\rX"}, R"(invalid --name 'Ann\rX' (a line break))"},
         // A menu reply the question would refuse or take as no choice at all.
         Refused{{"--random", "--sex", "3"}, "invalid --sex '3' (male, female, 1 or 2)"},
         Refused{{"--random", "--sex", "m"}, "invalid --sex 'm' (male, female, 1 or 2)"},
