@@ -42,6 +42,8 @@ int usageError(std::string_view message) {
 // The message for an errno. The Windows runtime has none for a drive that is not ready or media
 // it does not recognise; the save's messages name them there.
 std::string errorText(int error) {
+  if (error == kDeviceName) return "the name of a device (--force writes to the device)";
+  if (error == EISDIR) return "it is a folder, not a file";
 #ifndef ENOMEDIUM
   if (error == kDiskNotReady || error == kUnknownMedia) return std::string(fileErrorMessage(error));
 #endif
@@ -139,12 +141,17 @@ bool reportWriteFailure(const std::filesystem::path& path, int error) {
   return false;
 }
 
-// Refuses, before anything is written, to replace an existing file without --force.
+// Refuses, before anything is written, a path that names a folder, and without --force one
+// that names an existing file.
 bool mayWrite(const std::vector<std::filesystem::path>& paths, bool force) {
-  if (force) return true;
   for (const std::filesystem::path& path : paths) {
     std::error_code ignored;
-    if (std::filesystem::exists(std::filesystem::symlink_status(path, ignored))) {
+    // A folder is never replaced, --force or not.
+    if (!path.has_filename() || std::filesystem::is_directory(path, ignored)) {
+      report("cannot write " + inQuotes(path) + ": " + errorText(EISDIR));
+      return false;
+    }
+    if (!force && std::filesystem::exists(std::filesystem::symlink_status(path, ignored))) {
       report(inQuotes(path) + " exists (--force replaces it)");
       return false;
     }

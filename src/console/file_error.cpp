@@ -33,6 +33,8 @@ constexpr std::array kErrorMessages = {
 #ifdef EDQUOT
     ErrorMessage{EDQUOT, "Disk full"},
 #endif
+    ErrorMessage{ELOOP, "Path not found"},  // links that lead round in a circle
+    ErrorMessage{kDeviceName, "Bad file name"},
     ErrorMessage{kDiskNotReady, "Disk not ready"},
     ErrorMessage{kUnknownMedia, "Disk-media error"},
     ErrorMessage{ENXIO, "Device unavailable"},

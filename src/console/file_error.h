@@ -20,6 +20,10 @@ inline constexpr int kUnknownMedia = EMEDIUMTYPE;
 inline constexpr int kUnknownMedia = 10002;
 #endif
 
+// A name Windows keeps for a device (CON, NUL, AUX, COM1...), whatever its extension, where a
+// file is to be made: only --force writes to the device.
+inline constexpr int kDeviceName = 10003;
+
 // The message for an errno: "Device I/O error" for any cause not listed.
 std::string_view fileErrorMessage(int error);
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <utility>
 
 #include "console/file_error.h"
 #include "windows/wide_text.h"
@@ -82,6 +83,20 @@ int writeToHandle(HANDLE file, std::string_view bytes) {
   return 0;
 }
 
+// The names Windows keeps for devices, in any case and with any extension ("aux.txt"), trailing
+// blanks and dots ignored.
+bool isDeviceName(std::wstring_view name) {
+  name = name.substr(0, name.find(L'.'));
+  while (!name.empty() && name.back() == L' ') name.remove_suffix(1);
+  std::wstring upper(name);
+  for (wchar_t& c : upper)
+    if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
+  for (const std::wstring_view device : {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"})
+    if (upper == device) return true;
+  return upper.size() == 4 && (upper.starts_with(L"COM") || upper.starts_with(L"LPT")) &&
+         upper[3] >= L'1' && upper[3] <= L'9';
+}
+
 constexpr std::size_t kNameMax = 255;
 constexpr std::size_t kTemporarySuffix = 7;  // ".XXXXXX"
 
@@ -95,6 +110,15 @@ int WindowsFileWriter::open(const std::string& path, WritePolicy policy) {
   const std::size_t cut = target->find_last_of(L"\\/:");
   const std::size_t nameStart = cut == std::wstring::npos ? 0 : cut + 1;
   if (nameStart == target->size()) return EISDIR;
+  // A device takes the bytes as they come, as a named pipe does on POSIX systems.
+  if (isDeviceName(std::wstring_view(*target).substr(nameStart))) {
+    if (policy == WritePolicy::keepExisting) return kDeviceName;
+    file_ = ::CreateFileW(target->c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file_ == INVALID_HANDLE_VALUE) return errnoFor(::GetLastError());
+    direct_ = true;
+    return 0;
+  }
   // A file that is there must take writing, or the writing fails now as opening it would: a
   // read-only file, a folder of that name, a file another program holds.
   const DWORD attributes = ::GetFileAttributesW(target->c_str());
@@ -133,6 +157,12 @@ int WindowsFileWriter::write(std::string_view bytes) {
 
 int WindowsFileWriter::commit() {
   if (file_ == INVALID_HANDLE_VALUE) return EBADF;
+  if (direct_) {
+    const bool closed = ::CloseHandle(file_);
+    file_ = INVALID_HANDLE_VALUE;
+    direct_ = false;
+    return closed ? 0 : errnoFor(::GetLastError());
+  }
   // On the disk before it takes the file's place: one flush a write.
   int error = 0;
   if (!::FlushFileBuffers(file_)) error = errnoFor(::GetLastError());
@@ -151,6 +181,7 @@ void WindowsFileWriter::discard() {
   if (file_ == INVALID_HANDLE_VALUE) return;
   ::CloseHandle(file_);
   file_ = INVALID_HANDLE_VALUE;
+  if (std::exchange(direct_, false)) return;
   ::DeleteFileW(temporary_.c_str());
   temporary_.clear();
 }

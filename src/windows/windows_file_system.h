@@ -17,7 +17,8 @@ namespace nocturne {
 // The one way the Windows edition writes a file (the save's sheet, --output's and --export's
 // files): a temporary file beside the target, ".<name>.XXXXXX", written through one handle,
 // flushed and moved into the target's place once complete (over a file there only with the
-// replace policy); a failure removes it and leaves the target as it was.
+// replace policy); a failure removes it and leaves the target as it was. A device's name (NUL,
+// AUX.TXT) is written to directly, with the replace policy only.
 class WindowsFileWriter {
  public:
   WindowsFileWriter() = default;
@@ -36,6 +37,7 @@ class WindowsFileWriter {
 
  private:
   HANDLE file_ = INVALID_HANDLE_VALUE;
+  bool direct_ = false;  // a device, written as it is
   WritePolicy policy_ = WritePolicy::replace;
   std::wstring target_, temporary_;
 };

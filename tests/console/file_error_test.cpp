@@ -32,6 +32,8 @@ TEST(FileErrorMessage, NamesTheCauseOfEachErrno) {
       {kDiskNotReady, "Disk not ready"},
       {kUnknownMedia, "Disk-media error"},
       {ENXIO, "Device unavailable"},
+      {ELOOP, "Path not found"},
+      {kDeviceName, "Bad file name"},
       {ENODEV, "Device unavailable"},
       {EIO, "Device I/O error"},
       {EINTR, "Device I/O error"},

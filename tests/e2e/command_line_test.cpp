@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -294,7 +295,9 @@ TEST(DialogueExport, AFailedOneIsStatusOneAndALinkCountsAsAFile) {
   TempFolder folder;
   const std::string replies = allEnterReplies(false);
   const std::string declined = replies.substr(0, replies.rfind("Y\n\n\n")) + "N\n";
-  std::filesystem::create_directory(folder.path / "x.json");
+  // Read-only: refused when it is written, even with --force (a folder is refused before).
+  std::ofstream(folder.path / "x.json") << "kept";
+  std::filesystem::permissions(folder.path / "x.json", std::filesystem::perms::owner_read);
   const auto failed =
       runProgram(declined, folder.path, {"--force", "--export=json:x.json", "--export=text:a.txt"});
   EXPECT_EQ(failed.status, 1);

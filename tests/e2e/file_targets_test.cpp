@@ -100,6 +100,24 @@ TEST(ForcedExport, WritesWhereTheNameLeadsAndKeepsWhatTheFileWas) {
   EXPECT_EQ(namesIn(f), expected) << "a temporary file was left";
 }
 
+// An export path that names a folder is refused before the dialogue, --force or not.
+TEST(ForcedExport, AFolderIsNeverWritten) {
+  TempFolder folder;
+  fs::create_directory(folder.path / "d");
+  for (const char* path : {"d", "d/", "new/"}) {
+    for (const bool force : {false, true}) {
+      std::vector<std::string> arguments = {"--export", std::string("json:") + path};
+      if (force) arguments.push_back("--force");
+      const auto run = runProgram(declinedReplies(), folder.path, arguments);
+      EXPECT_EQ(run.status, 1) << path;
+      EXPECT_EQ(run.errors,
+                "nocturne: cannot write '" + std::string(path) + "': it is a folder, not a file\n");
+      EXPECT_EQ(run.transcript, "");
+    }
+  }
+  EXPECT_EQ(namesIn(folder.path), std::vector<std::string>{"d"});
+}
+
 // Killed at any moment of a batch, by any of the signals that end it, with or without --force:
 // each file there is whole, and no temporary file is left.
 TEST(RandomOutput, AKilledBatchLeavesWholeFilesAndNoTemporaryOnes) {

@@ -150,6 +150,17 @@ TEST(SaveSheetFiles, ANameThatIsAFolderIsAnAccessError) {
       std::string::npos);
 }
 
+// Links that lead round in a circle: the path cannot be followed to a file.
+TEST(SaveSheetFiles, ALinkLoopIsAPathNotFound) {
+  Folder folder;
+  fs::create_symlink("char1.txt", folder.path / "char1.txt");
+  Harness<> h;
+  PosixFileSystem files;
+  EXPECT_EQ(save(h, filledCharacter(), {"Y", folder.reply(), ""}, files), 1);
+  EXPECT_NE(transcriptOf(h).find("\nPath not found in module NOCTURNE at address 0002:0112\n"),
+            std::string::npos);
+}
+
 TEST(SaveSheetFiles, AFullDiskIsReportedWhenWriting) {
   if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
   Folder folder;

@@ -141,6 +141,10 @@ TEST(WindowsFileSystem, WholeFilesAreKeptOrReplacedAsThePolicySays) {
     EXPECT_EQ(readFile(*widen(path)), "second");
   }
   EXPECT_EQ(writeWholeFile(folder.reply(), "x", WritePolicy::replace), EISDIR);
+  // A device's name is written to only when asked to replace.
+  const std::string device = narrow((folder.path / "aux.txt").wstring());
+  EXPECT_EQ(writeWholeFile(device, "x", WritePolicy::keepExisting), kDeviceName);
+  EXPECT_EQ(writeWholeFile(narrow((folder.path / "NUL").wstring()), "x", WritePolicy::replace), 0);
   EXPECT_EQ(filesIn(folder.path), 2u);
 }
 
