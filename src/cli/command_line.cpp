@@ -16,6 +16,7 @@
 #include "console/random_source.h"
 #include "flow/creation_flow.h"
 #include "flow/random_characters.h"
+#include "flow/show_sheets.h"
 #include "sheet/sheet_formats.h"
 
 #ifndef NOCTURNE_VERSION
@@ -189,13 +190,14 @@ int writeToStandardOutput(std::string_view text) {
   return out.add(text) && out.flush() ? 0 : kFailure;
 }
 
-// The files of --output, once it is sure that none is replaced without --force and the folder
-// is there; nothing (reported) otherwise. No files for standard output.
-std::optional<std::vector<std::filesystem::path>> batchFiles(const Options& options) {
+// The files of --output for count characters, once it is sure that none is replaced without
+// --force and the folder is there; nothing (reported) otherwise. No files for standard output.
+std::optional<std::vector<std::filesystem::path>> batchFiles(const Options& options,
+                                                             std::size_t count) {
   std::vector<std::filesystem::path> paths;
   if (!options.outputFolder) return paths;
   const std::string extension(sheetFormatExtension(options.format));
-  for (int k = 1; k <= options.count; ++k)
+  for (std::size_t k = 1; k <= count; ++k)
     paths.push_back(pathOf(*options.outputFolder) / ("char" + std::to_string(k) + extension));
   if (!mayWrite(paths, options.force)) return std::nullopt;
   std::error_code error;
@@ -251,7 +253,73 @@ int makeBatch(const Options& options, const std::vector<std::filesystem::path>& 
   return ok ? 0 : kFailure;
 }
 
+// The characters in one format, one after another as a batch writes them to one stream; as PDF,
+// one document.
+std::string formatAll(const std::vector<ReadCharacter>& characters, SheetFormat format,
+                      const PdfSettings& pdf) {
+  if (format == SheetFormat::pdf) {
+    std::vector<Character> all;
+    for (const ReadCharacter& one : characters) all.push_back(one.character);
+    return pdfSheets(all, pdf);
+  }
+  std::string out;
+  for (const ReadCharacter& one : characters) {
+    if (!out.empty()) out += sheetFormatSeparator(format);
+    out += formatCharacter(one.character, format, one.seed);
+  }
+  return out;
+}
+
 }  // namespace
+
+// Reads --view's file; writes the exports, then the characters to --output or standard output,
+// unless they are to be shown on the terminal (nothing is returned then).
+std::optional<int> CommandLine::view() {
+  const Options& options = parsed_.options;
+  const bool standardInput = options.viewFile == "-";
+  const std::string shown = standardInput ? "standard input" : options.viewFile;
+  std::string bytes;
+  const int error = standardInput ? platform::readStandardInput(bytes)
+                                  : platform::readFile(textOf(pathOf(options.viewFile)), bytes);
+  if (error != 0) {
+    report(shown + ": " + errorText(error));
+    return kFailure;
+  }
+  ReadCharacters read = readCharacters(bytes);
+  if (!read.error.empty()) {
+    report(shown + ": " + read.error);
+    return kFailure;
+  }
+  std::vector<std::filesystem::path> exports;
+  for (const Export& e : options.exports) exports.push_back(pathOf(e.path));
+  if (!mayWrite(exports, options.force)) return kFailure;
+  const auto paths = batchFiles(options, read.characters.size());
+  if (!paths) return kFailure;
+  int status = 0;
+  const PdfSettings pdf = pdfSettings(options);
+  for (const Export& e : options.exports) {
+    const int failed =
+        writeFile(pathOf(e.path), formatAll(read.characters, e.format, pdf), options.force);
+    if (!reportWriteFailure(pathOf(e.path), failed)) status = kFailure;
+  }
+  if (!paths->empty()) {
+    for (std::size_t k = 0; k < paths->size(); ++k) {
+      const ReadCharacter& one = read.characters[k];
+      const int failed =
+          writeFile((*paths)[k], formatCharacter(one.character, options.format, one.seed, pdf),
+                    options.force);
+      if (!reportWriteFailure((*paths)[k], failed)) return kFailure;
+    }
+    return status;
+  }
+  if (options.formatGiven || standardInput || !platform::onTerminal()) {
+    Output out;
+    return out.add(formatAll(read.characters, options.format, pdf)) && out.flush() ? status
+                                                                                   : kFailure;
+  }
+  viewed_ = std::move(read.characters);
+  return std::nullopt;
+}
 
 CommandLine::CommandLine(int argc, const char* const* argv)
     : parsed_(parseCommandLine(argc, argv)) {}
@@ -264,6 +332,8 @@ std::optional<int> CommandLine::runWithoutDialogue() {
       return writeToStandardOutput(usageText());
     case Action::version:
       return writeToStandardOutput(std::string(kProgram) + " " + NOCTURNE_VERSION + "\n");
+    case Action::view:
+      return view();
     case Action::random:
     case Action::dialogue:
       break;
@@ -277,7 +347,7 @@ std::optional<int> CommandLine::runWithoutDialogue() {
   }
 
   if (options.action == Action::random) {
-    const auto paths = batchFiles(options);
+    const auto paths = batchFiles(options, static_cast<std::size_t>(options.count));
     if (!paths) return kFailure;
     return finish(makeBatch(options, *paths, seed_));
   }
@@ -311,6 +381,8 @@ bool CommandLine::accessible() const {
 
 int CommandLine::playDialogue(Keyboard& keyboard, Display& display, bool interactive,
                               SheetFileSystem& files) {
+  if (parsed_.options.action == Action::view)
+    return showSheets(keyboard, display, interactive, viewed_);
   interactive_ = interactive;
   // Someone at a terminal may lose a long dialogue in many ways: its replies are always kept.
   if (interactive && !log_.isOpen()) {

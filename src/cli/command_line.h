@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/options.h"
 #include "cli/reply_log.h"
@@ -14,6 +15,7 @@
 #include "console/keyboard.h"
 #include "record/character.h"
 #include "sheet/sheet_file_system.h"
+#include "sheet/sheet_reader.h"
 
 namespace nocturne::cli {
 
@@ -28,7 +30,7 @@ class CommandLine {
   // The dialogue is to be read out line by line: --accessible, or ACCESSIBLE set and not empty.
   bool accessible() const;
 
-  // The dialogue from the chosen seed; its exit status.
+  // The dialogue from the chosen seed, or the sheets of --view on a terminal; its exit status.
   int playDialogue(Keyboard& keyboard, Display& display, bool interactive, SheetFileSystem& files);
 
   // Once the terminal is given back: where the sheet went, the exports of a finished dialogue,
@@ -51,6 +53,9 @@ class CommandLine {
   ReplyLog log_;
   int keepError_ = 0;  // why the replies of a dialogue on a terminal could not be kept
   std::string keepPath_;
+  std::vector<ReadCharacter> viewed_;  // --view's characters, to show on the terminal
+
+  std::optional<int> view();
 };
 
 }  // namespace nocturne::cli

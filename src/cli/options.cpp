@@ -41,6 +41,7 @@ enum class Id {
   accessible,
   logReplies,
   replay,
+  view,
 };
 
 struct OptionDefinition {
@@ -49,7 +50,9 @@ struct OptionDefinition {
   Id id;
 };
 
-constexpr std::array<OptionDefinition, 24> kOptions = {{
+// One option a row, so that adding one touches one line.
+// clang-format off
+constexpr std::array<OptionDefinition, 25> kOptions = {{
     {"help", false, Id::help},
     {"version", false, Id::version},
     {"seed", true, Id::seed},
@@ -74,7 +77,9 @@ constexpr std::array<OptionDefinition, 24> kOptions = {{
     {"accessible", false, Id::accessible},
     {"log-replies", true, Id::logReplies},
     {"replay", true, Id::replay},
+    {"view", true, Id::view},
 }};
+// clang-format on
 
 // The menu question each menu option answers in advance.
 struct MenuOption {
@@ -258,7 +263,13 @@ class Parser {
         else
           fail("invalid count " + quotedText(value) + " (a number from 1 to 10000)");
         return;
+      case Id::view:
+        if (value.empty()) fail("option '--view' needs a file (- for standard input)");
+        o.action = Action::view;
+        o.viewFile = std::string(value);
+        return;
       case Id::format:
+        o.formatGiven = true;
         if (const auto format = sheetFormatNamed(value))
           o.format = *format;
         else
@@ -343,9 +354,21 @@ class Parser {
     }
   }
 
-  // Options that only make sense with --random, and the one that only makes sense without.
+  // Options that only make sense with --random, and the one that only makes sense without;
+  // --view takes the formats, the folder and the exports, and nothing that makes a character.
   void checkCombination() {
     const bool random = result_.options.action == Action::random;
+    if (!result_.options.viewFile.empty()) {
+      if (seen(Id::random)) return fail("--view reads characters; --random makes them");
+      for (const OptionDefinition& option : kOptions) {
+        const bool makes = option.id == Id::seed || option.id == Id::count ||
+                           option.id == Id::logReplies || option.id == Id::replay ||
+                           isIdentity(option.id) || isMenu(option.id);
+        if (makes && seen(option.id))
+          return fail("--" + std::string(option.name) + " is not for --view");
+      }
+      return;
+    }
     if (random && seen(Id::exportTo))
       return fail("--export is for the dialogue (with --random, use --format and --output)");
     for (const Id id : {Id::logReplies, Id::replay})
@@ -414,6 +437,12 @@ or, with --random, as whole random characters without a question asked.
                             ~/.local/state/nocturne/last-replies.txt
       --replay FILE       take the first replies from FILE, drawn as if
                             typed, then go on from the keyboard
+      --view FILE         read characters back from FILE (- for standard input):
+                            a saved sheet, the text format or JSON (one object
+                            per line, version 1 or 2); shown as the dialogue's
+                            end shows the sheet on a terminal, otherwise
+                            written as --format (text unless given) to
+                            standard output or to --output DIR; --export too
 
 With --random (every question answered with Enter, every review with Y):
       --random            make whole random characters; the seed is random
@@ -448,6 +477,7 @@ Examples:
   nocturne --random --count 3 --clan Brujah      three random Brujah
   nocturne --export json:lucan.json              the dialogue, then a JSON copy
   nocturne --random --count 5 --format pdf >coterie.pdf  a roster and five sheets
+  nocturne --view char1.txt --format json        a saved sheet as JSON
 )";
 }
 

@@ -14,7 +14,7 @@
 
 namespace nocturne::cli {
 
-enum class Action { dialogue, help, version, random };
+enum class Action { dialogue, help, version, random, view };
 
 // Where the generator starts: the fixed state of every run, a state given, or one drawn from
 // the system's random source.
@@ -36,6 +36,9 @@ struct Options {
   // --sex, --clan, --nature, --demeanor and --road: the replies they stand for.
   std::vector<FixedReply> menus;
   SheetFormat format = SheetFormat::text;
+  bool formatGiven = false;
+  // --view: the file to read characters from; "-" for standard input.
+  std::string viewFile;
   std::optional<std::string> outputFolder;
   bool force = false;
   // The dialogue line by line, each menu and table one entry a line, for a screen reader.

@@ -52,4 +52,12 @@ std::string keptRepliesPath();
 // PAPERCONF names); empty where there is none, as on Windows.
 std::string paperConfiguration();
 
+// A file's bytes, or standard input's to its end, whole: 0, or the errno of the failure (EISDIR
+// for a folder).
+int readFile(const std::string& path, std::string& bytes);
+int readStandardInput(std::string& bytes);
+
+// Standard input and standard output are both terminals (consoles).
+bool onTerminal();
+
 }  // namespace nocturne::cli::platform

@@ -143,4 +143,36 @@ std::string paperConfiguration() {
   return text;
 }
 
+namespace {
+
+int readAll(int fd, std::string& bytes) {
+  char buffer[1 << 16];
+  while (true) {
+    const io::ReadResult read = io::readSome(fd, buffer, sizeof buffer);
+    if (read.error != 0) return read.error;
+    if (read.ended()) return 0;
+    bytes.append(buffer, read.bytes);
+  }
+}
+
+}  // namespace
+
+int readFile(const std::string& path, std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  struct stat status {};
+  int error = ::fstat(fd, &status) != 0 ? errno : S_ISDIR(status.st_mode) ? EISDIR : 0;
+  if (error == 0) error = readAll(fd, bytes);
+  ::close(fd);
+  return error;
+}
+
+int readStandardInput(std::string& bytes) {
+  return readAll(STDIN_FILENO, bytes);
+}
+
+bool onTerminal() {
+  return ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO);
+}
+
 }  // namespace nocturne::cli::platform

@@ -37,7 +37,50 @@ int writeStandard(DWORD which, std::string_view bytes) {
   return writeHandle(handle, bytes);
 }
 
+int readHandle(HANDLE handle, std::string& bytes) {
+  char buffer[1 << 16];
+  while (true) {
+    DWORD got = 0;
+    if (!::ReadFile(handle, buffer, sizeof buffer, &got, nullptr)) {
+      const DWORD error = ::GetLastError();
+      return error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF ? 0 : errnoFor(error);
+    }
+    if (got == 0) return 0;
+    bytes.append(buffer, got);
+  }
+}
+
+bool isConsole(DWORD which) {
+  HANDLE handle = ::GetStdHandle(which);
+  DWORD mode = 0;
+  return handle != INVALID_HANDLE_VALUE && handle != nullptr && ::GetConsoleMode(handle, &mode);
+}
+
 }  // namespace
+
+int readFile(const std::string& path, std::string& bytes) {
+  const std::optional<std::wstring> wide = widen(path);
+  if (!wide) return EILSEQ;
+  const DWORD attributes = ::GetFileAttributesW(wide->c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    return EISDIR;
+  HANDLE file = ::CreateFileW(wide->c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return errnoFor(::GetLastError());
+  const int error = readHandle(file, bytes);
+  ::CloseHandle(file);
+  return error;
+}
+
+int readStandardInput(std::string& bytes) {
+  HANDLE handle = ::GetStdHandle(STD_INPUT_HANDLE);
+  if (handle == INVALID_HANDLE_VALUE || handle == nullptr) return EBADF;
+  return readHandle(handle, bytes);
+}
+
+bool onTerminal() {
+  return isConsole(STD_INPUT_HANDLE) && isConsole(STD_OUTPUT_HANDLE);
+}
 
 int systemRandom(std::uint32_t& value) {
   const NTSTATUS status = ::BCryptGenRandom(nullptr, reinterpret_cast<PUCHAR>(&value), sizeof value,

@@ -73,6 +73,24 @@ std::string textFileToUtf8(std::string_view text) {
   return out;
 }
 
+FromUtf8 textFileFromUtf8(std::string_view utf8) {
+  FromUtf8 out{{}, 0};
+  out.bytes.reserve(utf8.size());
+  while (out.bad < utf8.size()) {
+    const Utf8Step step = decodeUtf8(utf8.substr(out.bad));
+    if (step.status != Utf8Status::ok) return out;
+    if (step.codePoint < 0x80) {
+      out.bytes += static_cast<char>(step.codePoint);
+    } else {
+      const std::optional<std::uint8_t> byte = fromUnicode(step.codePoint);
+      if (!byte || *byte < 0x80) return out;
+      out.bytes += static_cast<char>(*byte);
+    }
+    out.bad += step.length;
+  }
+  return out;
+}
+
 Utf8Step decodeUtf8(std::string_view bytes) {
   if (bytes.empty()) return {Utf8Status::incomplete, 0, 0};
   const auto first = static_cast<std::uint8_t>(bytes[0]);

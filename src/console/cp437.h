@@ -26,6 +26,15 @@ std::string toUtf8(std::string_view text);
 // included, stay themselves; the bytes from 128 up become their Unicode characters.
 std::string textFileToUtf8(std::string_view text);
 
+// The reverse of textFileToUtf8: the code page 437 bytes of a UTF-8 text. bad is then the size
+// of the text; or, when a character cannot be decoded or has no byte in the code page, its
+// offset, and the bytes stop there.
+struct FromUtf8 {
+  std::string bytes;
+  std::size_t bad;
+};
+FromUtf8 textFileFromUtf8(std::string_view utf8);
+
 // One step of UTF-8 decoding. Invalid: the first byte cannot start a character or the
 // sequence is malformed; length is then 1. Incomplete: a valid start cut off by the end.
 enum class Utf8Status { ok, invalid, incomplete };

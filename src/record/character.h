@@ -66,9 +66,12 @@ struct Character {
   FixedText<22> derangement;
 };
 
+// The Generation Background's slot in backgroundDots.
+inline constexpr std::size_t kGenerationBackground = 3;
+
 // 13 minus the Generation Background dots; worked out whenever the sheet shows it.
 inline float generation(const Character& character) {
-  return 13 - character.backgroundDots[3];
+  return 13 - character.backgroundDots[kGenerationBackground];
 }
 
 }  // namespace nocturne

@@ -32,6 +32,14 @@ constexpr std::array<Glyph, 11> kGlyphs = {{
     {"╬", '\xCE', '-'},
 }};
 
+// A record to ask a FixedText field for its width.
+const Character kBlank{};
+
+// The widths of the texts the steps store in the variable-length fields.
+constexpr std::size_t kSexWidth = 6;
+constexpr std::size_t kClanWidth = 11;
+constexpr std::size_t kBackgroundWidth = 10;
+
 SheetPiece lit(std::string_view text) {
   return {Kind::literal, text};
 }
@@ -50,66 +58,87 @@ SheetPiece named(SheetPiece piece, Field field) {
 
 template <auto Member>
 SheetPiece fixed(Field field) {
-  return named(
+  SheetPiece piece = named(
       {Kind::fixedField,
        {},
        [](const Character& c, std::size_t) -> std::string_view { return (c.*Member).view(); }},
       field);
+  piece.setText = [](Character& c, std::size_t, std::string_view text) { c.*Member = text; };
+  piece.width = (kBlank.*Member).width;
+  return piece;
 }
 
 template <auto Member>
 SheetPiece fixedAt(std::size_t slot, Field field) {
-  return named(
+  SheetPiece piece = named(
       {Kind::fixedField,
        {},
        [](const Character& c, std::size_t s) -> std::string_view { return (c.*Member)[s].view(); },
        nullptr,
        slot},
       field);
+  piece.setText = [](Character& c, std::size_t s, std::string_view text) { (c.*Member)[s] = text; };
+  piece.width = (kBlank.*Member)[0].width;
+  return piece;
 }
 
 template <auto Member>
-SheetPiece text(Field field) {
-  return named({Kind::textField,
-                {},
-                [](const Character& c, std::size_t) -> std::string_view { return c.*Member; }},
-               field);
+SheetPiece text(Field field, std::size_t width) {
+  SheetPiece piece =
+      named({Kind::textField,
+             {},
+             [](const Character& c, std::size_t) -> std::string_view { return c.*Member; }},
+            field);
+  piece.setText = [](Character& c, std::size_t, std::string_view text) { c.*Member = text; };
+  piece.width = width;
+  return piece;
 }
 
 template <auto Member>
-SheetPiece textAt(std::size_t slot, Field field) {
-  return named(
-      {Kind::textField,
-       {},
-       [](const Character& c, std::size_t s) -> std::string_view { return (c.*Member)[s]; },
-       nullptr,
-       slot},
-      field);
+SheetPiece textAt(std::size_t slot, Field field, std::size_t width) {
+  SheetPiece piece =
+      named({Kind::textField,
+             {},
+             [](const Character& c, std::size_t s) -> std::string_view { return (c.*Member)[s]; },
+             nullptr,
+             slot},
+            field);
+  piece.setText = [](Character& c, std::size_t s, std::string_view text) { (c.*Member)[s] = text; };
+  piece.width = width;
+  return piece;
 }
 
 template <auto Member>
 SheetPiece number(Field field) {
-  return named(
-      {Kind::number, {}, nullptr, [](const Character& c, std::size_t) { return c.*Member; }},
-      field);
+  SheetPiece piece =
+      named({Kind::number, {}, nullptr, [](const Character& c, std::size_t) { return c.*Member; }},
+            field);
+  piece.setNumber = [](Character& c, std::size_t, float value) { c.*Member = value; };
+  return piece;
 }
 
 template <auto Member>
 SheetPiece numberAt(std::size_t slot, Field field) {
-  return named({Kind::number,
-                {},
-                nullptr,
-                [](const Character& c, std::size_t s) { return (c.*Member)[s]; },
-                slot},
-               field);
+  SheetPiece piece = named({Kind::number,
+                            {},
+                            nullptr,
+                            [](const Character& c, std::size_t s) { return (c.*Member)[s]; },
+                            slot},
+                           field);
+  piece.setNumber = [](Character& c, std::size_t s, float value) { (c.*Member)[s] = value; };
+  return piece;
 }
 
 SheetPiece generationPiece() {
-  return named({Kind::generation,
-                {},
-                nullptr,
-                [](const Character& c, std::size_t) { return generation(c); }},
-               {FieldGroup::character, "generation"});
+  SheetPiece piece = named({Kind::generation,
+                            {},
+                            nullptr,
+                            [](const Character& c, std::size_t) { return generation(c); }},
+                           {FieldGroup::character, "generation"});
+  piece.setNumber = [](Character& c, std::size_t, float value) {
+    c.backgroundDots[kGenerationBackground] = 13 - value;
+  };
+  return piece;
 }
 
 // The name a label gives its rating: the text after the last border, without blanks and the
@@ -176,9 +205,9 @@ std::vector<SheetLine> buildSheet() {
   std::vector<SheetLine> s;
   s.push_back({lit(kTopBorder)});
   s.push_back({lit("║ Name: "), fixed<&Character::name>(identity("name")), lit("║ Sex: "),
-               text<&Character::sexText>(character("sex")), lit("     Generation:"),
+               text<&Character::sexText>(character("sex"), kSexWidth), lit("     Generation:"),
                generationPiece(), lit("       ║")});
-  s.push_back({lit("║ Clan: "), text<&Character::clanText>(character("clan")),
+  s.push_back({lit("║ Clan: "), text<&Character::clanText>(character("clan"), kClanWidth),
                lit("                    ║ Age: "), fixed<&Character::age>(identity("age")),
                lit(" ║")});
   s.push_back({lit("╠══════════════════════════════════════╣ Player: "),
@@ -255,9 +284,10 @@ std::vector<SheetLine> buildSheet() {
       number<&Character::courage>({FieldGroup::virtues, labelName(virtueLabels[4])}),
   };
   for (std::size_t slot = 0; slot < virtues.size(); ++slot)
-    s.push_back({lit("║ "),
-                 textAt<&Character::backgroundNames>(slot, {FieldGroup::backgrounds, {}}),
-                 lit(virtueLabels[slot]), virtues[slot], lit("                      ║")});
+    s.push_back(
+        {lit("║ "),
+         textAt<&Character::backgroundNames>(slot, {FieldGroup::backgrounds, {}}, kBackgroundWidth),
+         lit(virtueLabels[slot]), virtues[slot], lit("                      ║")});
   s.push_back({lit(kClosingRule)});
   s.push_back({lit(kKeyPrompt)});
   s.push_back({lit(kWideBottom)});

@@ -47,6 +47,14 @@ struct SheetPiece {
   // The field's name: a key for the identity and character fields, the rating's name on the
   // sheet for Attributes, Abilities and Virtues; empty for the slots of a list.
   std::string_view name{};
+  // The same field written, for reading a character back: a text assigned as the record's field
+  // takes it (a FixedText cuts and pads), a number as the sheet shows it (the generation sets
+  // the Generation Background's dots it comes from).
+  void (*setText)(Character&, std::size_t slot, std::string_view) = nullptr;
+  void (*setNumber)(Character&, std::size_t slot, float) = nullptr;
+  // A text field's width: a FixedText's; for a variable-length text, the width of every text the
+  // steps store there (it is empty before they store one).
+  std::size_t width = 0;
 };
 
 using SheetLine = std::vector<SheetPiece>;

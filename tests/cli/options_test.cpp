@@ -20,12 +20,13 @@ ParsedCommandLine parse(std::vector<std::string> arguments) {
 
 // The options as one line, so that a table row shows all that was read.
 std::string described(const Options& o) {
-  constexpr const char* kActions[] = {"dialogue", "help", "version", "random"};
+  constexpr const char* kActions[] = {"dialogue", "help", "version", "random", "view"};
   constexpr const char* kSeeds[] = {"standard", "given", "system"};
   constexpr const char* kFormats[] = {"sheet", "text", "markdown", "json", "pdf"};
   std::string out = kActions[static_cast<int>(o.action)];
   out += std::string(" seed=") + kSeeds[static_cast<int>(o.seedKind)];
   if (o.seedKind == SeedKind::given) out += ':' + std::to_string(o.seed);
+  if (o.action == Action::view) out += " file=" + o.viewFile;
   if (o.count != 1) out += " count=" + std::to_string(o.count);
   if (o.format != SheetFormat::text) out += std::string(" format=") + kFormats[int(o.format)];
   if (o.outputFolder) out += " output=" + *o.outputFolder;
@@ -111,6 +112,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Nothing to read out in a batch, but an alias that always asks for it still works.
         Accepted{{"--accessible"}, "dialogue seed=standard accessible"},
         Accepted{{"--acc", "--random"}, "random seed=standard accessible"},
+        // --view takes the formats, the folder and the exports.
+        Accepted{{"--view", "char1.txt", "--format=json", "--output", "d", "--export", "text:t",
+                  "--force"},
+                 "view seed=standard file=char1.txt format=json output=d force export=text:t"},
+        Accepted{{"--vi=-"}, "view seed=standard file=-"},
         Accepted{{"--export", "json:a.json", "--export=sheet:C:\\x.txt", "--force"},
                  "dialogue seed=standard force export=json:a.json export=sheet:C:\\x.txt"},
         // The paper goes with --random and with the dialogue's exports alike, in any case.
@@ -216,6 +222,12 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{{"--random", "--road", "Road of the Beast"},
                 "invalid --road 'Road of the Beast' (1 to 8 or a Road's name; see --help)"},
         Refused{{"--clan=4"}, "--clan needs --random"},
+        Refused{{"--v"}, "option '--v' is ambiguous; possibilities: '--version' '--view'"},
+        Refused{{"--view="}, "option '--view' needs a file (- for standard input)"},
+        Refused{{"--view", "a", "--random"}, "--view reads characters; --random makes them"},
+        Refused{{"--view", "a", "--seed=1"}, "--seed is not for --view"},
+        Refused{{"--view", "a", "--name=x"}, "--name is not for --view"},
+        Refused{{"--road=1", "--view", "a"}, "--road is not for --view"},
         // Options of the batch without it, and the dialogue's export with it.
         Refused{{"--count=2"}, "--count needs --random"},
         Refused{{"--name=Ann"}, "--name needs --random"},
