@@ -137,7 +137,7 @@ TEST(View, ADamagedFileIsOneLineAndNothingWritten) {
   const std::vector<Case> cases = {
       {"char1.txt", "nocturne: char1.txt: line 7: a rating is not a number\n"},
       {"bad.json", "nocturne: bad.json: byte 31: the text ends inside an object\n"},
-      {"folder", "nocturne: folder: Is a directory\n"},
+      {"folder", "nocturne: folder: it is a folder, not a file\n"},
       {"missing.txt", "nocturne: missing.txt: No such file or directory\n"},
   };
   for (const Case& c : cases) {
