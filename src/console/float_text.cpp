@@ -1,5 +1,6 @@
 #include "console/float_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -32,7 +33,10 @@ Decimal rounded(double magnitude, int significant) {
   std::size_t i = 0;
   for (; i < text.size() && text[i] != 'e'; ++i)
     if (text[i] != '.') decimal.digits += text[i];
-  if (i + 1 < text.size()) decimal.exponent = std::atoi(text.data() + i + 1);
+  // The exponent: a sign, then at least two digits; from_chars takes no plus sign.
+  const char* first = text.data() + std::min(i + 1, text.size());
+  if (first != text.data() + text.size() && *first == '+') ++first;
+  std::from_chars(first, text.data() + text.size(), decimal.exponent);
   return decimal;
 }
 

@@ -108,6 +108,7 @@ const MenuQuestion& roadQuestion() {
   static const MenuQuestion question{
       kQuestion, [] {
         std::vector<std::string> names;
+        names.reserve(kRoads.size());
         for (const Road& road : kRoads)
           names.emplace_back(road.label.substr(0, road.label.find(':')));
         return names;

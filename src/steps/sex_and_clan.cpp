@@ -31,6 +31,7 @@ constexpr std::array<std::string_view, 18> kClans = {
 template <std::size_t N>
 std::vector<std::string> trimmedNames(const std::array<std::string_view, N>& texts) {
   std::vector<std::string> names;
+  names.reserve(N);
   for (std::string_view text : texts) names.push_back(trimRight(text));
   return names;
 }

@@ -183,7 +183,8 @@ int blocking(int fd) {
 int linkIntoPlace(int folder, const std::string& from, const std::string& to) {
 #ifdef RENAME_NOREPLACE
   if (::renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP && errno != EOPNOTSUPP) return errno;
+  // A file system without the flag (ENOTSUP is EOPNOTSUPP on Linux, where renameat2 is).
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
 #endif
   if (::linkat(folder, from.c_str(), folder, to.c_str(), 0) != 0) return errno;
   ::unlinkat(folder, from.c_str(), 0);
