@@ -45,6 +45,11 @@ void AccessibleDisplay::replyEntered(std::string_view shown) {
     lineOpen_ = false;
     return;
   }
+  replayedReplyEntered(shown);
+}
+
+void AccessibleDisplay::replayedReplyEntered(std::string_view shown) {
+  echoedLineBreak_ = false;
   // The screen's rows of a long reply are one line here.
   std::string reply;
   for (char c : shown)

@@ -26,6 +26,7 @@ class AccessibleDisplay : public Display {
   void lineBreak() override;
   void cleared() override;
   void replyEntered(std::string_view shown) override;
+  void replayedReplyEntered(std::string_view shown) override;
   void present(const Screen& screen) override;
   void flush() override;
 

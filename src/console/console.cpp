@@ -305,7 +305,10 @@ std::string Console::readReply() {
     reply = editor.text();
   }
   layout.show(reply, reply.size());
-  display_.replyEntered(layout.shownWithWraps(reply));
+  if (keyboard_.deliversLines() && keyboard_.lineReplayed())
+    display_.replayedReplyEntered(layout.shownWithWraps(reply));
+  else
+    display_.replyEntered(layout.shownWithWraps(reply));
   lineBreak();
   keyboard_.replyTaken(reply);
   return reply;

@@ -33,6 +33,8 @@ class Display {
   // A reply is complete, as it stands on the screen: code page 437 text with '\n' where it
   // wraps at column 80. For a reply cut off by the break key, called before "*Break*" is printed.
   virtual void replyEntered(std::string_view /*shown*/) {}
+  // The same for a whole reply replayed from a file, not typed: nothing has echoed it.
+  virtual void replayedReplyEntered(std::string_view shown) { replyEntered(shown); }
   virtual void beep() {}
   virtual void insertMode(bool /*on*/) {}
   // Called before every key or reply is read, and once at the end: show the screen as it is.

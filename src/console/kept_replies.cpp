@@ -51,9 +51,11 @@ Key ReplayKeyboard::readKey() {
 }
 
 std::optional<std::string> ReplayKeyboard::readLine() {
+  lineReplayed_ = !done_;
   if (!done_) {
     if (std::optional<std::string> line = replay_.readLine()) return line;
     done_ = true;
+    lineReplayed_ = false;
   }
   return beneath_.readLine();
 }

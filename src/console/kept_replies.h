@@ -24,6 +24,7 @@ class KeyboardOver : public Keyboard {
   std::optional<std::string> readLine() override { return beneath_.readLine(); }
   int readError() const override { return beneath_.readError(); }
   bool breakPressed() const override { return beneath_.breakPressed(); }
+  bool lineReplayed() const override { return beneath_.lineReplayed(); }
   void pauseAndDiscardTypeahead() override { beneath_.pauseAndDiscardTypeahead(); }
   void replyTaken(std::string_view reply) override { beneath_.replyTaken(reply); }
   void keyTaken() override { beneath_.keyTaken(); }
@@ -60,6 +61,7 @@ class ReplayKeyboard : public KeyboardOver {
 
   Key readKey() override;
   std::optional<std::string> readLine() override;
+  bool lineReplayed() const override { return lineReplayed_; }
   // The replay's keys were not typed ahead: the rest of it is dropped, and the wait is the
   // keyboard's.
   void pauseAndDiscardTypeahead() override;
@@ -72,6 +74,7 @@ class ReplayKeyboard : public KeyboardOver {
   std::string_view unread_;
   StreamKeyboard replay_;
   bool done_ = false;
+  bool lineReplayed_ = false;
   std::optional<std::size_t> dropped_;
 };
 

@@ -66,6 +66,10 @@ class Keyboard {
   // Once the input has ended: the errno of the read that failed, or 0 for a plain end.
   virtual int readError() const { return 0; }
 
+  // After readLine gave a reply: true when it was replayed from a file rather than typed, so
+  // that a terminal's own echo has not shown it.
+  virtual bool lineReplayed() const { return false; }
+
   // After readLine gave nothing: true when the break key cut the reply short instead of the
   // input ending (it goes on after it).
   virtual bool breakPressed() const { return false; }

@@ -96,6 +96,11 @@ void TranscriptWriter::reply(std::string_view shown) {
     echoedLineBreak_ = true;
     return;
   }
+  unechoedReply(shown);
+}
+
+void TranscriptWriter::unechoedReply(std::string_view shown) {
+  echoedLineBreak_ = false;
   for (std::size_t wrap; (wrap = shown.find('\n')) != std::string_view::npos;) {
     append(shown.substr(0, wrap));
     put('\n');

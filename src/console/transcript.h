@@ -39,6 +39,8 @@ class TranscriptWriter {
   // A complete reply typed from the cursor's column (kPastEnd after column 80), wrapped as the
   // screen wraps it.
   void reply(std::string_view typed, int column);
+  // A complete reply nothing has echoed, written whatever the terminal echoes.
+  void unechoedReply(std::string_view shown);
   // Hands the buffer over once it holds a piece.
   void handOverFullPiece();
   void flush();
@@ -79,6 +81,7 @@ class TranscriptDisplay : public Display {
   void lineBreak() override { writer_.lineBreak(); }
   void cleared() override { writer_.cleared(); }
   void replyEntered(std::string_view shown) override { writer_.reply(shown); }
+  void replayedReplyEntered(std::string_view shown) override { writer_.unechoedReply(shown); }
   void present(const Screen&) override { writer_.handOverFullPiece(); }
   void flush() override { writer_.flush(); }
   TranscriptWriter* directTranscript() override {

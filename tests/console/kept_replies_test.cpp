@@ -74,5 +74,20 @@ TEST(KeptReplies, OverLinesTheReplayGivesLinesThenTheInputsOwn) {
   EXPECT_EQ(replay.readLine(), std::nullopt);
 }
 
+// On a terminal that echoes what is typed (line by line), a replayed reply is written out, as
+// nothing has shown it; a typed one is left to the echo.
+TEST(KeptReplies, AReplayedReplyIsShownWhereTypedOnesAreEchoed) {
+  ScriptedReplies lines{"typed"};
+  ReplayKeyboard replay(lines, "replayed\n");
+  std::string out;
+  TranscriptDisplay display([&out](std::string_view bytes) { out += bytes; }, true);
+  Console console(replay, display, true);
+  console.askText("a");
+  console.askText("b");
+  console.present();
+  display.flush();
+  EXPECT_EQ(out, "a? replayed\nb? ");
+}
+
 }  // namespace
 }  // namespace nocturne::testing
