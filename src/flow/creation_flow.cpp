@@ -67,6 +67,9 @@ class WatchedFiles final : public SheetFileSystem {
   bool saveFailed() const { return failed_; }
 
   Opened openForWriting(const std::string& path) override { return files_.openForWriting(path); }
+  Opened openNewForWriting(const std::string& path) override {
+    return files_.openNewForWriting(path);
+  }
   Opened openForAppending(const std::string& path) override {
     return files_.openForAppending(path);
   }

@@ -40,10 +40,24 @@ constexpr FailSite kCloseSite{0x0002, 0x0224};
   console.stopWithError(fileErrorMessage(error), site);
 }
 
-void writePhase(Console& console, SheetFileSystem& files, const std::string& path,
-                const std::string& bytes, bool append) {
+// A name chosen because it was free may be taken by another program before the sheet is in
+// place: then the next free one is tried, this many times.
+constexpr int kMostNameRaces = 100;
+
+// A new file: true when its name was taken meanwhile (nothing is left of the save then).
+bool nameTaken(SheetFileSystem& files, const std::string& path, bool newFile, int error) {
+  if (!newFile || error != EEXIST) return false;
+  files.discard(path);
+  return true;
+}
+
+// False when the new file's name was taken meanwhile; any other failure ends with the report.
+bool writePhase(Console& console, SheetFileSystem& files, const std::string& path,
+                const std::string& bytes, bool append, bool newFile) {
   const SheetFileSystem::Opened file =
-      append ? files.openForAppending(path) : files.openForWriting(path);
+      append ? files.openForAppending(path)
+             : (newFile ? files.openNewForWriting(path) : files.openForWriting(path));
+  if (nameTaken(files, path, newFile, file.error)) return false;
   if (file.error != 0)
     fail(console, files, path, file.error, append ? kOpenForAppendingSite : kOpenForWritingSite);
   if (const int error = files.write(file.handle, bytes); error != 0) {
@@ -52,6 +66,21 @@ void writePhase(Console& console, SheetFileSystem& files, const std::string& pat
   }
   if (const int error = files.close(file.handle); error != 0)
     fail(console, files, path, error, kCloseSite);
+  return true;
+}
+
+// The sheet at the path; false when, for a new file, the name was taken meanwhile.
+bool writeSheet(Console& console, const Character& character, SheetFileSystem& files,
+                const std::string& path, bool newFile) {
+  for (const Phase& phase : kPhases)
+    if (!writePhase(console, files, path, fileBytes(character, phase.firstLine, phase.endLine),
+                    phase.append, newFile))
+      return false;
+  // Putting the new file in place finishes what the last close began.
+  const int error = files.commit(path);
+  if (nameTaken(files, path, newFile, error)) return false;
+  if (error != 0) fail(console, files, path, error, kCloseSite);
+  return true;
 }
 
 }  // namespace
@@ -61,15 +90,12 @@ void saveSheet(Console& console, const Character& character, SheetFileSystem& fi
   std::string folder = console.askText(kFolderQuestion);
   std::string name = console.askText(kNameQuestion);
   // On a terminal a bare Enter never replaces an earlier character; scripts keep char1.txt.
-  const std::optional<std::string> built = savePath(folder, name, files, console.interactive());
-  if (!built) console.stopWithError(fileErrorMessage(EILSEQ), kOpenForWritingSite);
-  const std::string& path = *built;
-  for (const Phase& phase : kPhases)
-    writePhase(console, files, path, fileBytes(character, phase.firstLine, phase.endLine),
-               phase.append);
-  // Putting the new file in place finishes what the last close began.
-  if (const int error = files.commit(path); error != 0)
-    fail(console, files, path, error, kCloseSite);
+  const bool freeName = name.empty() && console.interactive();
+  for (int attempt = 0;; ++attempt) {
+    const std::optional<std::string> path = savePath(folder, name, files, freeName);
+    if (!path) console.stopWithError(fileErrorMessage(EILSEQ), kOpenForWritingSite);
+    if (writeSheet(console, character, files, *path, freeName && attempt < kMostNameRaces)) return;
+  }
 }
 
 }  // namespace nocturne

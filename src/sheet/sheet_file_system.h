@@ -28,6 +28,9 @@ class SheetFileSystem {
   virtual ~SheetFileSystem() = default;
   // Starts the file's new content, empty.
   virtual Opened openForWriting(const std::string& path) = 0;
+  // The same for a file that must not replace one: EEXIST when there is one at the path, and
+  // from the commit when one has appeared there meanwhile.
+  virtual Opened openNewForWriting(const std::string& path) { return openForWriting(path); }
   // Goes on with the content started, positioned at its end.
   virtual Opened openForAppending(const std::string& path) = 0;
   // Writes all of bytes; 0, or the errno of the failure.

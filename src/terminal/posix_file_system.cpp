@@ -11,9 +11,17 @@
 namespace nocturne {
 
 SheetFileSystem::Opened PosixFileSystem::openForWriting(const std::string& path) {
+  return open(path, WritePolicy::replace);
+}
+
+SheetFileSystem::Opened PosixFileSystem::openNewForWriting(const std::string& path) {
+  return open(path, WritePolicy::keepExisting);
+}
+
+SheetFileSystem::Opened PosixFileSystem::open(const std::string& path, WritePolicy policy) {
   discard(path);
   FileWriter& file = saves_[path];
-  if (const int error = file.open(path, WritePolicy::replace); error != 0) {
+  if (const int error = file.open(path, policy); error != 0) {
     saves_.erase(path);
     return {-1, error};
   }

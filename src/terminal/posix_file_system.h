@@ -19,6 +19,7 @@ class PosixFileSystem : public SheetFileSystem {
   explicit PosixFileSystem(CharacterSet::Conversions conversions = CharacterSet::Conversions::iconv)
       : conversions_(conversions) {}
   Opened openForWriting(const std::string& path) override;
+  Opened openNewForWriting(const std::string& path) override;
   // The descriptor of the first phase, positioned at its end.
   Opened openForAppending(const std::string& path) override;
   int write(Handle handle, std::string_view bytes) override;
@@ -35,6 +36,7 @@ class PosixFileSystem : public SheetFileSystem {
   std::optional<std::string> systemName(std::string_view utf8) override;
 
  private:
+  Opened open(const std::string& path, WritePolicy policy);
   std::map<std::string, FileWriter> saves_;  // by the path asked for
   CharacterSet::Conversions conversions_;
   std::optional<CharacterSet> names_;  // the locale's set, read at the first name

@@ -194,9 +194,17 @@ int writeWholeFile(const std::string& path, std::string_view bytes, WritePolicy 
 }
 
 SheetFileSystem::Opened WindowsFileSystem::openForWriting(const std::string& path) {
+  return open(path, WritePolicy::replace);
+}
+
+SheetFileSystem::Opened WindowsFileSystem::openNewForWriting(const std::string& path) {
+  return open(path, WritePolicy::keepExisting);
+}
+
+SheetFileSystem::Opened WindowsFileSystem::open(const std::string& path, WritePolicy policy) {
   discard(path);
   WindowsFileWriter& file = saves_[path];
-  if (const int error = file.open(path, WritePolicy::replace); error != 0) {
+  if (const int error = file.open(path, policy); error != 0) {
     saves_.erase(path);
     return {-1, error};
   }

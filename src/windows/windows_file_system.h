@@ -48,6 +48,7 @@ int writeWholeFile(const std::string& path, std::string_view bytes, WritePolicy 
 class WindowsFileSystem : public SheetFileSystem {
  public:
   Opened openForWriting(const std::string& path) override;
+  Opened openNewForWriting(const std::string& path) override;
   // The handle of the first phase, positioned at its end.
   Opened openForAppending(const std::string& path) override;
   int write(Handle handle, std::string_view bytes) override;
@@ -63,6 +64,7 @@ class WindowsFileSystem : public SheetFileSystem {
   std::string_view separators() const override { return "\\/"; }
 
  private:
+  Opened open(const std::string& path, WritePolicy policy);
   std::map<std::string, WindowsFileWriter> saves_;  // by the path saved to
   std::vector<HANDLE> handles_;                     // a Handle is an index here
 };

@@ -105,9 +105,20 @@ class FakeFileSystem : public SheetFileSystem {
     log.push_back("close");
     return fails(Op::close);  // released either way
   }
+  // Files another program makes while the sheet is written, just before the commit.
+  std::map<std::string, std::string> appearing;
+  std::set<std::string> mustBeNew;
+  Opened openNewForWriting(const std::string& path) override {
+    if (files.count(path) > 0) return {-1, EEXIST};
+    mustBeNew.insert(path);
+    return openForWriting(path);
+  }
   int commit(const std::string& path) override {
     EXPECT_TRUE(open.empty()) << "commit with a file open";
     log.push_back("commit");
+    files.insert(appearing.begin(), appearing.end());
+    appearing.clear();
+    if (mustBeNew.erase(path) > 0 && files.count(path) > 0) return EEXIST;
     if (int e = fails(Op::commit)) return e;
     files[path] = pending[path];
     pending.erase(path);
@@ -229,6 +240,22 @@ TEST(SaveSheet, ReadsTheFolderAndNameRepliesAsTheUserMeansThem) {
     }
     EXPECT_EQ(files.files[DESKTOP "char2.txt"], "second");
   }
+}
+
+// A free name taken by another program while the sheet is written: the sheet goes to the next
+// one and the other file stays.
+TEST(SaveSheet, AFreeNameTakenMeanwhileMovesTheSheetToTheNextOne) {
+  Harness<> h;
+  FakeFileSystem files;
+  files.files[DESKTOP "char1.txt"] = "first";
+  files.appearing[DESKTOP "char2.txt"] = "theirs";
+  Console console(h.input, h.display, true);
+  h.input.add({"Y", "", ""});
+  saveSheet(console, filledCharacter(), files);
+  EXPECT_EQ(files.files[DESKTOP "char2.txt"], "theirs");
+  EXPECT_EQ(files.files[DESKTOP "char3.txt"], goldenSheet());
+  EXPECT_EQ(files.files[DESKTOP "char1.txt"], "first");
+  EXPECT_TRUE(files.pending.empty());
 }
 
 // Where no home is known (Windows), "~" is a name like any other.
