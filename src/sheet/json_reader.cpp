@@ -95,7 +95,8 @@ class Parser {
       if (!take(':')) return fail("a ':' is missing after a member's name");
       JsonValue member;
       if (!readValue(member, depth + 1)) return false;
-      value.members.emplace_back(std::move(name), std::move(member));
+      value.names.push_back(std::move(name));
+      value.items.push_back(std::move(member));
     } while (take(','));
     if (take('}')) return true;
     return fail(at_ >= text_.size() ? "the text ends inside an object" : "a ',' or '}' is missing");
@@ -219,8 +220,8 @@ class Parser {
 
 const JsonValue* JsonValue::member(std::string_view name) const {
   const JsonValue* found = nullptr;
-  for (const auto& [key, value] : members)
-    if (key == name) found = &value;
+  for (std::size_t k = 0; k < names.size(); ++k)
+    if (names[k] == name) found = &items[k];
   return found;
 }
 

@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace nocturne {
@@ -18,9 +17,9 @@ struct JsonValue {
   std::size_t offset = 0;  // of the value's first byte in the text read
   bool boolean = false;
   float number = 0;
-  std::string text;  // a string's UTF-8
-  std::vector<JsonValue> items;
-  std::vector<std::pair<std::string, JsonValue>> members;
+  std::string text;                // a string's UTF-8
+  std::vector<JsonValue> items;    // an array's items, or an object's member values
+  std::vector<std::string> names;  // an object's member names, one for each item
 
   // The member of that name, or nothing (an object's last member of the name wins, as most
   // readers have it).

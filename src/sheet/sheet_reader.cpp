@@ -135,6 +135,11 @@ class LineReader {
       ++next;
     }
     piece.setNumber(c_, piece.slot, *value);
+    // The generation is kept as the dots it comes from; a fraction may not come back the same.
+    if (piece.number(c_, piece.slot) != *value) {
+      note(pos, "the generation is not one the sheet can show");
+      return false;
+    }
     return match(index + 1, next);
   }
 
@@ -283,9 +288,9 @@ class JsonCharacter {
     return value ? text(*value) : std::nullopt;
   }
 
-  // A variable-length text as the steps store it: padded to the field's width, or empty.
+  // A variable-length text as the steps store it: cut or padded to the field's width, or empty.
   static std::string padded(std::string text, const SheetPiece& piece) {
-    if (!text.empty() && text.size() < piece.width) text.resize(piece.width, ' ');
+    if (!text.empty()) text.resize(piece.width, ' ');
     return text;
   }
 
@@ -358,7 +363,9 @@ class JsonCharacter {
         }
       }
     } else if (value->type == JsonValue::Type::object) {
-      for (const auto& [key, count] : value->members) {
+      for (std::size_t k = 0; k < value->names.size(); ++k) {
+        const std::string& key = value->names[k];
+        const JsonValue& count = value->items[k];
         if (count.type != JsonValue::Type::number || count.number < 1 ||
             std::floor(count.number) != count.number ||
             names.size() + static_cast<std::size_t>(count.number) > slots.size())

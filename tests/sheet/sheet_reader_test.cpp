@@ -156,6 +156,10 @@ const Damage kDamage[] = {
      "line 8: a rating is not a number"},
     {"the generation", [] { return replaced(filledSheet(), " 11 ", " ll "); },
      "line 2: the generation is not a number"},
+    // Kept as the Generation dots it comes from, a tenth would not come back the same.
+    {"a generation that is no number of dots",
+     [] { return replaced(filledSheet(), " 11        |", " .1         |"); },
+     "line 2: the generation is not one the sheet can show"},
     {"a label", [] { return replaced(filledSheet(), "Chronicle:", "Chronicle;"); },
      "line 5: a border or label is not the sheet's"},
     {"a border",
