@@ -1,7 +1,8 @@
 #!/bin/sh
 # command_line.sh WINE-RUN STATE PROGRAM DATA: nocturne.exe's options under wine, as on POSIX:
 # help and a bad option, --random against the dialogue and the saved golden sheet, and --output
-# and --export never replacing a file without --force (in a folder named in UTF-8).
+# and --export never replacing a file without --force (in a folder named in UTF-8), the replies
+# logged and replayed.
 set -eu
 wine_run=$1 state=$2 program=$3 data=$4
 desktop=$state/home
@@ -83,3 +84,18 @@ expect_status 0 "--export --force"
 grep -q '"seed":327680' "$scratch/saved.json" || fail "--export --force: $(cat "$scratch/saved.json")"
 rm -f "$desktop/char1.txt"
 echo "--export: never replaces a file without --force"
+
+run "$data/full_runs/typical.replies" --log-replies kept.txt
+expect_status 0 "--log-replies"
+cmp "$scratch/kept.txt" "$data/full_runs/typical.replies" || fail "--log-replies: not the replies"
+printf 'left\n' >>"$scratch/kept.txt"
+run /dev/null --replay kept.txt
+expect_status 0 "--replay"
+cmp "$scratch/out" "$data/full_runs/typical.transcript" || fail "--replay: not the dialogue"
+grep -qx "nocturne: 1 reply of 'kept.txt' left over, not used" "$scratch/err" ||
+  fail "--replay: $(cat "$scratch/err")"
+run /dev/null --export 'json:no\such\x.json'
+expect_status 2 "--export into a missing folder"
+[ ! -s "$scratch/out" ] || fail "--export into a missing folder: the dialogue ran"
+rm -f "$desktop/char1.txt"
+echo "--log-replies and --replay: the same dialogue; an export's missing folder refused first"
