@@ -259,6 +259,7 @@ std::string formatAll(const std::vector<ReadCharacter>& characters, SheetFormat 
                       const PdfSettings& pdf) {
   if (format == SheetFormat::pdf) {
     std::vector<Character> all;
+    all.reserve(characters.size());
     for (const ReadCharacter& one : characters) all.push_back(one.character);
     return pdfSheets(all, pdf);
   }
