@@ -102,17 +102,17 @@ TEST(KeptOnATerminal, AFailedSaveKeepsTheRepliesAndTheReplayComesBackToTheSave) 
   const std::string command = "nocturne --replay " + shellQuoted(kept.string());
   EXPECT_TRUE(showsJoined(t, "nocturne: to answer it again: " + command)) << joinedScreen(t);
 
-  // As the user would, the command the program gave.
-  const fs::path copy = t.dir() / "copy.txt";
-  fs::copy_file(kept, copy);
-  Tmux again("--replay " + shellQuoted(copy.string()), kHomeHere);
+  // As the user would, the command the program gave, with the same home: the kept file is read
+  // whole before the new dialogue keeps its own replies there.
+  Tmux again("--replay " + shellQuoted(kept.string()),
+             "export HOME=" + shellQuoted(t.dir().string()) + "; unset XDG_STATE_HOME");
   ASSERT_TRUE(again.showsText("Do you want to save the character to a file? (Y/N)?"))
       << again.screen();
   typeReplies(again, "Y\n\n\n");
   ASSERT_EQ(again.waitForExit(), 0) << again.screen();
   EXPECT_EQ(readFile(again.dir() / "char1.txt"), readFile(fullRuns() / "all_enter.sheet.txt"));
   // That dialogue's replies are kept whole, the replayed ones and the typed ones.
-  EXPECT_EQ(readFile(keptFile(again)), all);
+  EXPECT_EQ(readFile(kept), all);
 }
 
 // A replay that stops in the middle of the dialogue: the keyboard goes on from there, and the
