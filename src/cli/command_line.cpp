@@ -407,17 +407,20 @@ int CommandLine::playDialogue(Keyboard& keyboard, Display& display, bool interac
 void CommandLine::offerTheSaveAgain() {
   if (log_.cutAtResumePoint() != 0 || log_.writeError() != 0) return;
   const std::string path = platform::absolutePath(log_.path());
-  report("your replies up to the save question are kept in " + inQuotes(pathOf(path)));
+  const std::string shown = inQuotes(pathOf(path));
+  report("your replies up to the save question are kept in " + shown);
   std::string command = std::string(kProgram);
   if (seed_ != RandomSource::kStartState) command += " --seed " + std::to_string(seed_);
-  report("to answer it again: " + command + " --replay " + shellQuoted(path));
+  // A path the message shows with escapes is not the shell's word for it.
+  const bool plain = shown == '\'' + path + '\'';
+  report("to answer it again: " + command + " --replay " + (plain ? shellQuoted(path) : shown));
 }
 
 int CommandLine::finish(int status) {
   const Options& options = parsed_.options;
   // A window that closes at the end, as a desktop launcher's does, leaves no other trace.
   if (interactive_ && savedPath_)
-    report("the sheet is saved in '" + platform::absolutePath(*savedPath_) + "'");
+    report("the sheet is saved in " + inQuotes(pathOf(platform::absolutePath(*savedPath_))));
   bool exportFailed = false;
   if (finished_) {
     const PdfSettings pdf = pdfSettings(options);
