@@ -155,6 +155,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "t\xC3\xA9"},
                 R"(unexpected argument '\xff\xc3(\xe9té')"},
         Refused{{"-x"}, "invalid option -- 'x'"}, Refused{{"x"}, "unexpected argument 'x'"},
+        Refused{{"--replay="}, "option '--replay' needs a file"},
+        Refused{{"--log-replies", ""}, "option '--log-replies' needs a file"},
         Refused{{"-"}, "unexpected argument '-'"},
         Refused{{"--", "--help"}, "unexpected argument '--help'"},
         Refused{{"--c"},
