@@ -88,11 +88,14 @@ std::vector<std::vector<std::string>> everyLetter() {
 TEST(View, EverySavedSheetIsWrittenAgainByteForByte) {
   TempFolder folder;
   int sheets = 0;
-  // The golden runs.
+  // The golden runs, and the checked sheet of a character with every field filled.
   for (const char* name : {"typical", "all_enter", "malkavian"}) {
     EXPECT_EQ(roundTrip(folder.path, fullRuns() / (std::string(name) + ".sheet.txt")), "") << name;
     ++sheets;
   }
+  EXPECT_EQ(roundTrip(folder.path, fs::path(NOCTURNE_TEST_DATA) / "sheet" / "filled_character.txt"),
+            "");
+  ++sheets;
   // A thousand random characters in one file, each from its own starting state.
   const auto batch = runProgram(
       "", folder.path, {"--random", "--seed", "1", "--count", "1000", "--format", "sheet"});

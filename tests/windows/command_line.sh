@@ -99,3 +99,20 @@ expect_status 2 "--export into a missing folder"
 [ ! -s "$scratch/out" ] || fail "--export into a missing folder: the dialogue ran"
 rm -f "$desktop/char1.txt"
 echo "--log-replies and --replay: the same dialogue; an export's missing folder refused first"
+
+# --view reads a saved sheet and its JSON back and writes the same sheet, from a file and from
+# standard input; a damaged sheet is one line and status 1.
+cp "$data/full_runs/malkavian.sheet.txt" "$scratch/char1.txt"
+run /dev/null --view char1.txt --format sheet
+expect_status 0 "--view"
+cmp "$scratch/out" "$data/full_runs/malkavian.sheet.txt" || fail "--view: not the same sheet"
+run "$data/full_runs/malkavian.json" --view - --format sheet
+expect_status 0 "--view -"
+cmp "$scratch/out" "$data/full_runs/malkavian.sheet.txt" || fail "--view -: not the same sheet"
+head -c 500 "$data/full_runs/malkavian.sheet.txt" >"$scratch/char1.txt"
+run /dev/null --view char1.txt
+expect_status 1 "--view of a damaged sheet"
+grep -qx "nocturne: char1.txt: line 7: the line has no end" "$scratch/err" ||
+  fail "--view of a damaged sheet: $(cat "$scratch/err")"
+[ ! -s "$scratch/out" ] || fail "--view of a damaged sheet: wrote to standard output"
+echo "--view: the same sheet again from the sheet and from JSON"
