@@ -22,9 +22,10 @@ done
 
 status=0
 ldd "$program" >"$scratch/ldd" 2>&1 || status=$?
-grep -q 'not a dynamic executable' "$scratch/ldd" || { cat "$scratch/ldd" >&2; fail "ldd finds libraries"; }
+grep -Eq 'not a dynamic executable|statically linked' "$scratch/ldd" ||
+  { cat "$scratch/ldd" >&2; fail "ldd finds libraries"; }
 if command -v file >/dev/null 2>&1; then
-  file "$program" | grep -q 'statically linked' || fail "not statically linked: $(file "$program")"
+  file "$program" | grep -Eq 'static(-pie)? linked' || fail "not statically linked: $(file "$program")"
   file "$program" | grep -q 'not stripped' && fail "the tarball's program keeps its debug symbols"
 fi
 
