@@ -210,8 +210,8 @@ const std::vector<Figure> kFigures = {
     {"typicalRunKeys", "typical run in process, typed key by key, nothing drawn, saved in memory",
      1e6},
     {"saveSheetToDisk",
-     "the sheet saved to disk: the program's two flushed phases and rename / peer: one write, "
-     "fsync and rename of the same bytes",
+     "the sheet saved to disk over the last one: the program's save (one fsync, then the "
+     "rename) / peer: one write, fsync and rename of the same bytes",
      0, "replaceFileByHand"},
     {"drawTypicalRun", "renderer alone: the typed run's updates into nowhere"},
 };

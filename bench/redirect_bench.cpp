@@ -6,8 +6,10 @@
 // puts them, which moves cat | cat's time by a factor of two or three.
 //
 // Usage: redirect_bench FOLDER [PAIRS OF THE SHORT ONES]. FOLDER holds line.txt (a 100 MB line),
-// nbsp.txt (the same of U+00A0), short.txt (short replies) and transcript.txt (the program's
-// transcript of short.txt), which bench/run writes.
+// nbsp.txt (the same of U+00A0), short.txt (short replies: the identity step alone),
+// transcript.txt (the program's transcript of short.txt), mix.txt (the golden runs' replies to
+// every step, each step done again and again) and mix.transcript (its transcript), which
+// bench/run writes.
 #include <fcntl.h>
 #include <sched.h>
 #include <spawn.h>
@@ -149,30 +151,47 @@ int main(int argc, char** argv) {
   for (const auto& [name, what] : {std::pair{"line.txt", "ASCII"}, {"nbsp.txt", "U+00A0"}})
     beside(table, std::string("100 MB one-line reply, ") + what + " (peer: cat)",
            {{{program}, file(name)}}, {{{"cat"}, file(name)}}, 1.5, 3 * pairs);
-  // Short replies: the identity step answered "n" again and again, the transcript into a pipe.
-  const double size = [&] {
-    const int fd = ::open(file("transcript.txt").c_str(), O_RDONLY);
+  // Short replies, the transcript into a pipe beside cat | cat of that transcript: the identity
+  // step answered "n" again and again, and every step's replies from the golden runs, each step
+  // turned down again and again before it is confirmed.
+  const auto sizeOf = [&](const char* name) {
+    const int fd = ::open(file(name).c_str(), O_RDONLY);
     const double bytes = fd < 0 ? 0 : double(::lseek(fd, 0, SEEK_END));
     if (fd >= 0) ::close(fd);
     return bytes;
-  }();
-  const std::string shortReplies = "20 MB of short replies, a " + fixed(size / 1e6, 0) +
-                                   " MB transcript into a pipe (peer: cat \\| cat of it)";
-  const std::vector<Stage> ours = {{{program}, file("short.txt")}, {{"cat"}, ""}};
-  const std::vector<Stage> peer = {{{"cat", file("transcript.txt")}, ""}, {{"cat"}, ""}};
+  };
+  struct Replies {
+    std::string label;
+    std::vector<Stage> ours, peer;
+    double goal;  // on one processor
+  };
+  const auto replies = [&](const char* what, const char* input, const char* transcript,
+                           double goal) {
+    return Replies{std::string(what) + ", a " + fixed(sizeOf(transcript) / 1e6, 0) +
+                       " MB transcript into a pipe (peer: cat \\| cat of it)",
+                   {{{program}, file(input)}, {{"cat"}, ""}},
+                   {{{"cat", file(transcript)}, ""}, {{"cat"}, ""}},
+                   goal};
+  };
+  const std::vector<Replies> kinds = {
+      replies("Short replies to every step", "mix.txt", "mix.transcript", 2.5),
+      replies("Short replies to the identity step alone", "short.txt", "transcript.txt", 2.0)};
   // cat | cat is as fast as the pipe only with both on one processor, where its time is steady
   // (0.29 s a GB here); across two it waits on the caches, from twice to three times as long as
   // the scheduler places it. The goal is judged on one processor, where the peer is its floor.
   onOneProcessor([&](int cpu) {
-    beside(table,
-           shortReplies + (cpu >= 0 ? ", every process on processor " + std::to_string(cpu)
-                                    : ", processors as the scheduler chose"),
-           ours, peer, 2.5, pairs);
-    // Where the time goes: the dialogue's own work, its transcript dropped unread.
-    beside(table, "the same replies, the transcript into /dev/null (the program's own work)",
-           {{{program}, file("short.txt")}}, peer, 0, (pairs + 1) / 2);
+    for (const Replies& r : kinds) {
+      beside(table,
+             r.label + (cpu >= 0 ? ", every process on processor " + std::to_string(cpu)
+                                 : ", processors as the scheduler chose"),
+             r.ours, r.peer, r.goal, pairs);
+      // Where the time goes: the dialogue's own work, its transcript dropped unread.
+      beside(table, "the same replies, the transcript into /dev/null (the program's own work)",
+             {{{program}, r.ours[0].input}}, r.peer, 0, (pairs + 1) / 2);
+    }
   });
-  beside(table, shortReplies + ", processors as the scheduler chose", ours, peer, 0, pairs);
+  for (const Replies& r : kinds)
+    beside(table, r.label + ", processors as the scheduler chose", r.ours, r.peer, 0, pairs);
   table.print();
   return 0;
 }
