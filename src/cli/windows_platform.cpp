@@ -23,7 +23,10 @@ int writeHandle(HANDLE handle, std::string_view bytes) {
     const DWORD size = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20));
     if (!::WriteFile(handle, bytes.data(), size, &written, nullptr)) {
       const DWORD error = ::GetLastError();
-      return error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA ? EPIPE : errnoFor(error);
+      // A pipe whose reader has gone: Windows says "no data" or "broken", wine "not connected".
+      const bool closed =
+          error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA || error == ERROR_PIPE_NOT_CONNECTED;
+      return closed ? EPIPE : errnoFor(error);
     }
     if (written == 0) return EIO;
     bytes.remove_prefix(written);

@@ -116,3 +116,26 @@ grep -qx "nocturne: char1.txt: line 7: the line has no end" "$scratch/err" ||
   fail "--view of a damaged sheet: $(cat "$scratch/err")"
 [ ! -s "$scratch/out" ] || fail "--view of a damaged sheet: wrote to standard output"
 echo "--view: the same sheet again from the sheet and from JSON"
+
+# Output that takes nothing: a full disk is reported, a pipe whose reader has gone is not; either
+# way the status is 1, for the dialogue's transcript as for a batch.
+status=0
+(cd "$scratch" && "$wine_run" "$state" "$program" --random --seed 3) </dev/null >/dev/full \
+  2>"$scratch/err" || status=$?
+expect_status 1 "--random into a full disk"
+grep -qx "nocturne: cannot write to standard output: No space left on device" "$scratch/err" ||
+  fail "--random into a full disk: $(cat "$scratch/err")"
+status=0
+(cd "$scratch" && "$wine_run" "$state" "$program") <"$data/full_runs/all_enter.replies" \
+  >/dev/full 2>"$scratch/err" || status=$?
+expect_status 1 "the dialogue into a full disk"
+# The reader is gone before the program writes: its status and errors go through a file.
+( (cd "$scratch" && status=0 && "$wine_run" "$state" "$program" --random --seed 3 --count 100 \
+  2>"$scratch/err" || status=$?; echo "$status" >"$scratch/status") | true)
+[ "$(cat "$scratch/status")" -eq 1 ] || fail "--random into a closed pipe: status $(cat "$scratch/status")"
+[ ! -s "$scratch/err" ] || fail "--random into a closed pipe: $(cat "$scratch/err")"
+( (cd "$scratch" && status=0 && "$wine_run" "$state" "$program" <"$data/full_runs/all_enter.replies" \
+  2>"$scratch/err" || status=$?; echo "$status" >"$scratch/status") | true)
+[ "$(cat "$scratch/status")" -eq 1 ] || fail "the dialogue into a closed pipe: status $(cat "$scratch/status")"
+rm -f "$desktop/char1.txt"
+echo "output that fails: status 1, a closed pipe not reported"
