@@ -21,13 +21,17 @@ constexpr auto kFromUnicode = [] {
   return table;
 }();
 
-}  // namespace
-
-char32_t toUnicode(std::uint8_t byte) {
+constexpr char32_t unicodeOf(std::uint8_t byte) {
   if (byte < 32) return kLow[byte];
   if (byte == 127) return U'⌂';
   if (byte < 128) return byte;
   return kHigh[byte - 128];
+}
+
+}  // namespace
+
+char32_t toUnicode(std::uint8_t byte) {
+  return unicodeOf(byte);
 }
 
 std::optional<std::uint8_t> fromUnicode(char32_t codePoint) {
@@ -53,10 +57,48 @@ void appendUtf8(std::string& out, char32_t c) {
   }
 }
 
+namespace {
+
+// Box drawing, 0xB3 to 0xDA, as the saved sheet draws it: a vertical line or a tee on the side
+// '|', a horizontal line, a tee up or down and a cross '-', and the corners '/' and '\' as they
+// meet (top left '/', top right '\', bottom left '\', bottom right '/').
+constexpr std::string_view kBoxAscii =
+    "||||\\\\||\\//"  // B3-BD: │ ┤ ╡ ╢ ╖ ╕ ╣ ║ ╗ ╝ ╜
+    "/\\"             // BE-BF: ╛ ┐
+    "\\--|--||\\/"    // C0-C9: └ ┴ ┬ ├ ─ ┼ ╞ ╟ ╚ ╔
+    "--|---"          // CA-CF: ╩ ╦ ╠ ═ ╬ ╧
+    "---\\\\//--/"    // D0-D9: ╨ ╤ ╥ ╙ ╘ ╒ ╓ ╫ ╪ ┘
+    "/";              // DA: ┌
+static_assert(kBoxAscii.size() == 0xDA - 0xB3 + 1);
+
+}  // namespace
+
+// Made when the program is compiled, so that it is there before any code runs.
+constexpr std::array<std::array<char, 4>, 256> kUtf8Glyphs = [] {
+  std::array<std::array<char, 4>, 256> table{};
+  for (int b = 0; b < 256; ++b) {
+    const char32_t c = unicodeOf(static_cast<std::uint8_t>(b));
+    auto& g = table[b];
+    if (c < 0x80) {
+      g = {static_cast<char>(c), 0, 0, 1};
+    } else if (c < 0x800) {
+      g = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F)), 0, 2};
+    } else {
+      g = {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+           static_cast<char>(0x80 | (c & 0x3F)), 3};
+    }
+  }
+  return table;
+}();
+
+char asciiBorder(std::uint8_t byte) {
+  return byte >= 0xB3 && byte <= 0xDA ? kBoxAscii[byte - 0xB3] : '\0';
+}
+
 std::string toUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (char c : text) appendUtf8(out, toUnicode(static_cast<std::uint8_t>(c)));
+  for (char c : text) out += utf8Glyph(static_cast<std::uint8_t>(c));
   return out;
 }
 

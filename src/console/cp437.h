@@ -1,6 +1,7 @@
 // Code page 437, the console's character set, and its mapping to Unicode and UTF-8.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -18,6 +19,17 @@ char32_t toUnicode(std::uint8_t byte);
 std::optional<std::uint8_t> fromUnicode(char32_t codePoint);
 
 void appendUtf8(std::string& out, char32_t codePoint);
+
+// Each byte's glyph (toUnicode) in UTF-8, made once: at most three bytes, padded with zeros,
+// the length in the fourth, so that a writer can copy four bytes and move on by the length.
+extern const std::array<std::array<char, 4>, 256> kUtf8Glyphs;
+inline std::string_view utf8Glyph(std::uint8_t byte) {
+  return {kUtf8Glyphs[byte].data(), static_cast<std::size_t>(kUtf8Glyphs[byte][3])};
+}
+
+// The ASCII character the saved sheet draws a box-drawing character with, by the lines that
+// leave it ('|', '-', '/', '\'); 0 for any other character.
+char asciiBorder(std::uint8_t byte);
 
 // Each byte of a code page 437 text as its Unicode character, in UTF-8.
 std::string toUtf8(std::string_view text);

@@ -14,24 +14,6 @@ namespace {
 // As much as a pipe holds at once.
 constexpr std::size_t kPiece = 64 * 1024;
 
-// Each byte's glyph in UTF-8, worked out once: at most three bytes, the length in the fourth.
-const auto kGlyphs = [] {
-  std::array<std::array<char, 4>, 256> table{};
-  for (int b = 0; b < 256; ++b) {
-    const char32_t c = cp437::toUnicode(static_cast<std::uint8_t>(b));
-    auto& g = table[b];
-    if (c < 0x80) {
-      g = {static_cast<char>(c), 0, 0, 1};
-    } else if (c < 0x800) {
-      g = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F)), 0, 2};
-    } else {
-      g = {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-           static_cast<char>(0x80 | (c & 0x3F)), 3};
-    }
-  }
-  return table;
-}();
-
 // Writes the glyphs of text at out, which has room for three bytes a character and one more;
 // returns the end. Printable ASCII (32 to 126) is its own glyph: copied eight bytes at a time,
 // the last eight overlapping the ones before, and checked as it goes.
@@ -60,7 +42,7 @@ char* writeGlyphs(char* out, std::string_view text) {
   }
   if ((seen & kHigh) == 0) return out + size;
   for (const char c : text) {
-    const auto& glyph = kGlyphs[static_cast<std::uint8_t>(c)];
+    const auto& glyph = cp437::kUtf8Glyphs[static_cast<std::uint8_t>(c)];
     std::memcpy(out, glyph.data(), 4);
     out += glyph[3];
   }

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <stdexcept>
 
+#include "console/cp437.h"
 #include "console/number_text.h"
 
 namespace nocturne {
@@ -11,26 +13,9 @@ namespace {
 
 using Kind = SheetPiece::Kind;
 
-// The border glyphs and what each style draws for them.
-struct Glyph {
-  std::string_view utf8;
-  char screen;  // code page 437 box drawing
-  char file;    // ASCII
-};
-
-constexpr std::array<Glyph, 11> kGlyphs = {{
-    {"╔", '\xC9', '/'},
-    {"╗", '\xBB', '\\'},
-    {"╚", '\xC8', '\\'},
-    {"╝", '\xBC', '/'},
-    {"═", '\xCD', '-'},
-    {"║", '\xBA', '|'},
-    {"╠", '\xCC', '|'},
-    {"╣", '\xB9', '|'},
-    {"╦", '\xCB', '-'},
-    {"╩", '\xCA', '-'},
-    {"╬", '\xCE', '-'},
-}};
+// The border characters the sheet's literals are drawn with, as code page 437 bytes: the
+// screen style draws them so, the file style as the saved sheet's ASCII (cp437::asciiBorder).
+constexpr std::string_view kBorders = "\xC9\xBB\xC8\xBC\xCD\xBA\xCC\xB9\xCB\xCA\xCE";
 
 // A record to ask a FixedText field for its width.
 const Character kBlank{};
@@ -362,12 +347,13 @@ std::string styled(std::string_view literal, SheetStyle style) {
       out += literal[i++];
       continue;
     }
-    const Glyph* found = nullptr;
-    for (const Glyph& glyph : kGlyphs)
-      if (literal.substr(i, glyph.utf8.size()) == glyph.utf8) found = &glyph;
-    if (found == nullptr) throw std::logic_error("sheet literal holds an unknown glyph");
-    out += style == SheetStyle::screen ? found->screen : found->file;
-    i += found->utf8.size();
+    const cp437::Utf8Step step = cp437::decodeUtf8(literal.substr(i));
+    const std::optional<std::uint8_t> border =
+        step.status == cp437::Utf8Status::ok ? cp437::fromUnicode(step.codePoint) : std::nullopt;
+    if (!border || kBorders.find(static_cast<char>(*border)) == std::string_view::npos)
+      throw std::logic_error("sheet literal holds an unknown glyph");
+    out += style == SheetStyle::screen ? static_cast<char>(*border) : cp437::asciiBorder(*border);
+    i += step.length;
   }
   return out;
 }

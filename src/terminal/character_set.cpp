@@ -10,18 +10,6 @@
 namespace nocturne {
 namespace {
 
-// Code page 437's box drawing, 0xB3 to 0xDA, as the saved sheet draws it: a vertical line or a
-// tee on the side '|', a horizontal line, a tee up or down and a cross '-', and the corners
-// '/' and '\' as they meet (top left '/', top right '\', bottom left '\', bottom right '/').
-constexpr std::string_view kBoxAscii =
-    "||||\\\\||\\//"  // B3-BD: │ ┤ ╡ ╢ ╖ ╕ ╣ ║ ╗ ╝ ╜
-    "/\\"             // BE-BF: ╛ ┐
-    "\\--|--||\\/"    // C0-C9: └ ┴ ┬ ├ ─ ┼ ╞ ╟ ╚ ╔
-    "--|---"          // CA-CF: ╩ ╦ ╠ ═ ╬ ╧
-    "---\\\\//--/"    // D0-D9: ╨ ╤ ╥ ╙ ╘ ╒ ╓ ╫ ╪ ┘
-    "/";              // DA: ┌
-static_assert(kBoxAscii.size() == 0xDA - 0xB3 + 1);
-
 iconv_t handle(const std::shared_ptr<void>& p) {
   return static_cast<iconv_t>(p.get());
 }
@@ -70,14 +58,8 @@ bool drawable(std::string_view bytes) {
 
 }  // namespace
 
-char asciiBorder(std::uint8_t ch) {
-  return ch >= 0xB3 && ch <= 0xDA ? kBoxAscii[ch - 0xB3] : '\0';
-}
-
 CharacterSet::CharacterSet() {
-  for (int ch = 0; ch < 256; ++ch) {
-    cp437::appendUtf8(glyphs_[ch], cp437::toUnicode(static_cast<std::uint8_t>(ch)));
-  }
+  for (int ch = 0; ch < 256; ++ch) glyphs_[ch] = cp437::utf8Glyph(static_cast<std::uint8_t>(ch));
 }
 
 CharacterSet::CharacterSet(const std::string& name, Conversions conversions) : CharacterSet() {
@@ -97,7 +79,7 @@ CharacterSet::CharacterSet(const std::string& name, Conversions conversions) : C
       bytes = glyphs_[ch];
     }
     if (!drawable(bytes)) {
-      const char border = asciiBorder(static_cast<std::uint8_t>(ch));
+      const char border = cp437::asciiBorder(static_cast<std::uint8_t>(ch));
       bytes.assign(1, border ? border : '?');
     }
     glyphs_[ch] = std::move(bytes);

@@ -67,8 +67,4 @@ class CharacterSet {
                                  // to UTF-32LE, shared by copies; none: ASCII
 };
 
-// The ASCII character the saved sheet draws a code page 437 box-drawing character with, by the
-// lines that leave it ('|', '-', '/', '\'); 0 for any other character.
-char asciiBorder(std::uint8_t ch);
-
 }  // namespace nocturne

@@ -115,10 +115,10 @@ TEST(CharacterSet, BordersFallBackToTheSavedSheetsCharacters) {
   ASSERT_EQ(screen.size(), 11u);
   EXPECT_EQ(glyphs(CharacterSet("ISO-8859-1"), screen), file);
   for (std::size_t i = 0; i < screen.size(); ++i) {
-    EXPECT_EQ(asciiBorder(static_cast<std::uint8_t>(screen[i])), file[i]) << i;
+    EXPECT_EQ(cp437::asciiBorder(static_cast<std::uint8_t>(screen[i])), file[i]) << i;
   }
-  EXPECT_EQ(asciiBorder('A'), 0);
-  EXPECT_EQ(asciiBorder(0xDB), 0);  // █ is no border
+  EXPECT_EQ(cp437::asciiBorder('A'), 0);
+  EXPECT_EQ(cp437::asciiBorder(0xDB), 0);  // █ is no border
 }
 
 TEST(CharacterSet, DecodesTheBytesOfOneCharacter) {
