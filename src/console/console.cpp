@@ -374,6 +374,10 @@ void Console::stopWithError(std::string_view message, FailSite site) {
   throw ProgramExit{1};
 }
 
+bool askYesNo(Console& console, std::string_view question) {
+  return upperCase(console.askText(std::string(question) + " " + std::string(kYesNo))) == "Y";
+}
+
 std::string upperCase(std::string_view text) {
   std::string upper(text);
   for (char& c : upper) {

@@ -103,6 +103,11 @@ class Console {
   int colour_ = kDefaultColour;
 };
 
+// What a question answered with yes or no ends with.
+inline constexpr std::string_view kYesNo = "(Y/N)";
+// Asks the question followed by " (Y/N)": true for the reply Y or y, false for any other.
+bool askYesNo(Console& console, std::string_view question);
+
 // The letters a-z to A-Z; every other character unchanged.
 std::string upperCase(std::string_view text);
 // Without its trailing blanks (code 32 only).

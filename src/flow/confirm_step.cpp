@@ -5,7 +5,7 @@ namespace nocturne {
 void confirmStep(StepPass pass, Console& console, RandomSource& random, Character& character) {
   do {
     pass(console, random, character);
-  } while (upperCase(console.askText("Is this okay? (Y/N)")) != "Y");
+  } while (!askYesNo(console, "Is this okay?"));
 }
 
 }  // namespace nocturne

@@ -11,7 +11,7 @@
 namespace nocturne {
 namespace {
 
-constexpr std::string_view kSaveQuestion = "Do you want to save the character to a file? (Y/N)";
+constexpr std::string_view kSaveQuestion = "Do you want to save the character to a file?";
 constexpr std::string_view kFolderQuestion =
     "Where do you want the file to be saved? (default is the desktop)";
 constexpr std::string_view kNameQuestion =
@@ -86,7 +86,7 @@ bool writeSheet(Console& console, const Character& character, SheetFileSystem& f
 }  // namespace
 
 void saveSheet(Console& console, const Character& character, SheetFileSystem& files) {
-  if (upperCase(console.askText(kSaveQuestion)) != "Y") return;
+  if (!askYesNo(console, kSaveQuestion)) return;
   std::string folder = console.askText(kFolderQuestion);
   std::string name = console.askText(kNameQuestion);
   // On a terminal a bare Enter never replaces an earlier character; scripts keep char1.txt.
