@@ -100,7 +100,46 @@ constexpr std::array<Id, 6> kIdentity = {Id::name,  Id::player,           Id::ch
                                          Id::haven, Id::characterConcept, Id::age};
 
 constexpr int kMaxCount = 10000;
-constexpr std::string_view kFormatNames = "sheet, text, markdown, json or pdf";
+
+// The formats' names in the table's order, as "a, b or c"; first (with its note) leads.
+std::string formatNames(std::optional<SheetFormat> first = {}, std::string_view note = {}) {
+  std::vector<std::string> names;
+  for (const SheetFormatEntry& entry : sheetFormats()) {
+    if (entry.format == first)
+      names.insert(names.begin(), std::string(entry.name) + std::string(note));
+    else
+      names.emplace_back(entry.name);
+  }
+  std::string out;
+  for (std::size_t k = 0; k < names.size(); ++k)
+    out += (k == 0 ? "" : k + 1 == names.size() ? " or " : ", ") + names[k];
+  return out;
+}
+
+// The help's paragraph on the formats, each with its description, filled to 79 columns.
+std::string formatParagraph() {
+  std::string text = "FORMAT:";
+  const auto formats = sheetFormats();
+  for (std::size_t k = 0; k < formats.size(); ++k) {
+    text += k == 0 ? " " : k + 1 == formats.size() ? ", or " : ", ";
+    text += formats[k].name;
+    if (!formats[k].description.empty()) text += " (" + std::string(formats[k].description) + ")";
+  }
+  text += '.';
+  std::string out, line;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = std::min(text.find(' ', start), text.size());
+    const std::string_view word = std::string_view(text).substr(start, end - start);
+    if (!line.empty() && line.size() + 1 + word.size() > 79) {
+      out += line + '\n';
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + std::string(word);
+    start = end + 1;
+  }
+  return out + line;
+}
 
 // A whole number from first to last, in decimal digits only.
 std::optional<std::uint32_t> wholeNumber(std::string_view text, std::uint32_t first,
@@ -273,7 +312,7 @@ class Parser {
         if (const auto format = sheetFormatNamed(value))
           o.format = *format;
         else
-          fail("invalid format " + quotedText(value) + " (" + std::string(kFormatNames) + ")");
+          fail("invalid format " + quotedText(value) + " (" + formatNames() + ")");
         return;
       case Id::output:
         if (value.empty())
@@ -319,8 +358,8 @@ class Parser {
     const auto colon = value.find(':');
     const auto format = sheetFormatNamed(value.substr(0, colon));
     if (colon == std::string_view::npos || !format || colon + 1 == value.size())
-      return fail("invalid export " + quotedText(value) + " (FORMAT:PATH, FORMAT " +
-                  std::string(kFormatNames) + ")");
+      return fail("invalid export " + quotedText(value) + " (FORMAT:PATH, FORMAT " + formatNames() +
+                  ")");
     result_.options.exports.push_back({*format, std::string(value.substr(colon + 1))});
   }
 
@@ -411,7 +450,9 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
 }
 
 std::string_view usageText() {
-  return R"(Usage: nocturne [OPTION]...
+  // {formats} and {format paragraph} come from the formats table.
+  static const std::string text = [] {
+    std::string usage = R"(Usage: nocturne [OPTION]...
 Make a character for a medieval vampire role-playing game through the dialogue
 or, with --random, as whole random characters without a question asked.
 
@@ -461,15 +502,12 @@ With --random (every question answered with Enter, every review with Y):
                             Penitent); Roads by name: Beast, Blood,
                             Chivalry, Devil, Heaven, Humanity, Paradox,
                             Typhon
-      --format FORMAT     text (the default), sheet, markdown, json or pdf
+      --format FORMAT     {formats}
       --output DIR        write char1, char2... in DIR (made if missing)
                             instead of standard output; an existing file
                             is an error
 
-FORMAT: sheet (the saved file: code page 437, CR LF), text (the same in UTF-8),
-markdown, json (one object per line; see nocturne(6)), or pdf (a printable page
-each, the ratings as dots; several characters on standard output make one PDF
-with a roster first).
+{format paragraph}
 
 Examples:
   nocturne --random --count 20 --output npcs/    twenty characters as files
@@ -479,6 +517,14 @@ Examples:
   nocturne --random --count 5 --format pdf >coterie.pdf  a roster and five sheets
   nocturne --view char1.txt --format json        a saved sheet as JSON
 )";
+    const auto put = [&usage](std::string_view mark, const std::string& with) {
+      usage.replace(usage.find(mark), mark.size(), with);
+    };
+    put("{formats}", formatNames(SheetFormat::text, " (the default)"));
+    put("{format paragraph}", formatParagraph());
+    return usage;
+  }();
+  return text;
 }
 
 }  // namespace nocturne::cli

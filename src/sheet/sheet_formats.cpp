@@ -14,23 +14,18 @@
 namespace nocturne {
 namespace {
 
-struct FormatName {
-  SheetFormat format;
-  std::string_view name;
-  std::string_view extension;
-  std::string_view separator;
-};
-
-constexpr std::array<FormatName, 5> kFormats = {{
-    {SheetFormat::sheet, "sheet", ".txt", "\r\n"},
-    {SheetFormat::text, "text", ".txt", "\n"},
-    {SheetFormat::markdown, "markdown", ".md", "\n"},
-    {SheetFormat::json, "json", ".json", ""},
-    {SheetFormat::pdf, "pdf", ".pdf", ""},
+constexpr std::array<SheetFormatEntry, 5> kFormats = {{
+    {SheetFormat::sheet, "sheet", ".txt", "\r\n", "the saved file: code page 437, CR LF"},
+    {SheetFormat::text, "text", ".txt", "\n", "the same in UTF-8"},
+    {SheetFormat::markdown, "markdown", ".md", "\n", ""},
+    {SheetFormat::json, "json", ".json", "", "one object per line; see nocturne(6)"},
+    {SheetFormat::pdf, "pdf", ".pdf", "",
+     "a printable page each, the ratings as dots; several characters on standard output make "
+     "one PDF with a roster first"},
 }};
 
-const FormatName& formatEntry(SheetFormat format) {
-  for (const FormatName& entry : kFormats)
+const SheetFormatEntry& formatEntry(SheetFormat format) {
+  for (const SheetFormatEntry& entry : kFormats)
     if (entry.format == format) return entry;
   throw std::logic_error("unknown sheet format");
 }
@@ -324,8 +319,12 @@ std::string markdown(const Character& c, std::optional<std::uint32_t> seed) {
 
 }  // namespace
 
+std::span<const SheetFormatEntry> sheetFormats() {
+  return kFormats;
+}
+
 std::optional<SheetFormat> sheetFormatNamed(std::string_view name) {
-  for (const FormatName& entry : kFormats)
+  for (const SheetFormatEntry& entry : kFormats)
     if (entry.name == name) return entry.format;
   return std::nullopt;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,16 @@ enum class SheetFormat {
   json,      // one object on one line
   pdf,       // a printable page with the ratings as dots
 };
+
+// A format's row of the formats table, which the command line's names and help are read from.
+struct SheetFormatEntry {
+  SheetFormat format;
+  std::string_view name;
+  std::string_view extension;
+  std::string_view separator;    // between two characters written to one stream
+  std::string_view description;  // for the help, where the name does not say it all
+};
+std::span<const SheetFormatEntry> sheetFormats();
 
 // "sheet", "text", "markdown", "json" or "pdf"; nothing for any other name.
 std::optional<SheetFormat> sheetFormatNamed(std::string_view name);
