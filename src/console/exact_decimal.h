@@ -1,4 +1,7 @@
-// A decimal number rounded once, exactly, to the nearest single-precision float.
+// A decimal number rounded once, exactly, to the nearest single-precision float. It exists
+// because std::from_chars for float, which does this, is missing from libc++ (macOS's C++
+// library, and emscripten's), and strtof follows the locale's decimal point and is not rounded
+// exactly by every C library: a number typed at a question must read the same everywhere.
 #pragma once
 
 #include <string_view>
