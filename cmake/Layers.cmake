@@ -50,6 +50,9 @@ function(nocturne_layer_sources layer out)
   set(${out} ${sources} PARENT_SCOPE)
 endfunction()
 
+# Off where another build of the same platform has compiled them already (CI's later builds).
+option(NOCTURNE_HEADER_CHECKS "Compile every header on its own in its layer" ON)
+
 function(nocturne_add_layers)
   set(below "")
   set(lower_folders "")
@@ -85,7 +88,7 @@ function(nocturne_add_layers)
     if(below)
       target_link_libraries(nocturne_${layer} PUBLIC nocturne_${below})
     endif()
-    if(header_checks)
+    if(header_checks AND NOCTURNE_HEADER_CHECKS)
       add_library(nocturne_${layer}_header_checks OBJECT ${header_checks})
       target_link_libraries(nocturne_${layer}_header_checks PRIVATE nocturne_${layer})
     endif()
