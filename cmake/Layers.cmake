@@ -1,21 +1,22 @@
 # One library per layer of src/, each built on the one below it:
-#   console <- record <- steps <- sheet <- flow <- the platform (terminal, windows or web) <- cli
-#   <- the program
+#   console <- record <- steps <- sheet <- flow <- the platform (terminal, windows, or terminal
+#   and web) <- cli <- the program
 # A layer's sources are compiled against an include tree of its own, staged in the build folder,
 # that holds links to its own folder and the folders below it only. An include of a higher
 # layer's header ("flow/..." from steps/, say) finds no such file and the build fails; so does
 # a header of a layer that includes upward, since every header is also compiled on its own in
 # its layer (which keeps the headers self-contained too). A target that links a layer sees
 # that layer's tree and those below it.
-# The platforms, each named once here. A platform has its own layer between flow and the
+# The platforms, each named once here. A platform has its own layers between flow and the
 # command line, and may put files of its own in place of the POSIX ones in the layers it
 # shares: "LAYER/posix.cpp=LAYER/its_own.cpp", both in the folder of the library they are built
-# into. Every platform's own files are left out of the other platforms' builds.
-#   platform  its layer  the files it substitutes
+# into. Every platform's own files are left out of the other platforms' builds. The browser's
+# runtime is POSIX, in memory: its page layer sits on the terminal layer's files and writers.
+#   platform  its layers, then the files it substitutes
 set(nocturne_platform_posix terminal)
 set(nocturne_platform_windows windows
     console/fd_io.cpp=console/windows_fd_io.cpp cli/posix_platform.cpp=cli/windows_platform.cpp)
-set(nocturne_platform_web web)
+set(nocturne_platform_web terminal web)
 set(NOCTURNE_PLATFORMS posix windows web)
 
 if(WIN32)
@@ -25,8 +26,9 @@ elseif(EMSCRIPTEN)
 else()
   set(NOCTURNE_PLATFORM posix)
 endif()
-list(GET nocturne_platform_${NOCTURNE_PLATFORM} 0 NOCTURNE_PLATFORM_LAYER)
-set(NOCTURNE_LAYERS console record steps sheet flow ${NOCTURNE_PLATFORM_LAYER} cli)
+set(NOCTURNE_PLATFORM_LAYERS ${nocturne_platform_${NOCTURNE_PLATFORM}})
+list(FILTER NOCTURNE_PLATFORM_LAYERS EXCLUDE REGEX "=")
+set(NOCTURNE_LAYERS console record steps sheet flow ${NOCTURNE_PLATFORM_LAYERS} cli)
 list(GET NOCTURNE_LAYERS -1 NOCTURNE_TOP_LAYER)
 
 # The sources of LAYER on this platform: its folder's files, each replaced by this platform's
@@ -35,7 +37,7 @@ function(nocturne_layer_sources layer out)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${layer}/*.cpp)
   foreach(platform IN LISTS NOCTURNE_PLATFORMS)
     set(substitutions ${nocturne_platform_${platform}})
-    list(POP_FRONT substitutions)
+    list(FILTER substitutions INCLUDE REGEX "=")
     foreach(substitution IN LISTS substitutions)
       string(REPLACE "=" ";" pair "${substitution}")
       list(GET pair 0 replaced)

@@ -181,6 +181,13 @@ int blocking(int fd) {
 
 // Into place without replacing anything: a name taken meanwhile is EEXIST.
 int linkIntoPlace(int folder, const std::string& from, const std::string& to) {
+#ifdef __EMSCRIPTEN__
+  // The browser's in-memory folders have no hard links, and no other process that could take
+  // the name between the look and the rename.
+  struct stat taken {};
+  if (::fstatat(folder, to.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
+  return ::renameat(folder, from.c_str(), folder, to.c_str()) == 0 ? 0 : errno;
+#endif
 #ifdef RENAME_NOREPLACE
   if (::renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
   // A file system without the flag (ENOTSUP is EOPNOTSUPP on Linux, where renameat2 is).

@@ -3,16 +3,13 @@
 #include "web/page_main.h"
 
 #include <emscripten.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <optional>
 #include <string>
 
 #include "console/cell_display.h"
-#include "console/fd_io.h"
+#include "terminal/posix_file_system.h"
 #include "web/page_keys.h"
 
 // clang-format off
@@ -38,6 +35,9 @@ EM_ASYNC_JS(int, page_next_key, (char* buffer, int size), {
 
 namespace nocturne {
 namespace {
+
+// The folder a bare Enter at the folder question saves into.
+constexpr const char* kPageFolder = "/home/web_user/Desktop/";
 
 // The grid's cells as the page's script reads them: a code point and an IBM colour each.
 struct PageCell {
@@ -77,33 +77,22 @@ class PageKeyboard : public Keyboard {
   }
 };
 
-// The page's folders are in memory, so a save writes the file directly; each file saved is
-// offered as a download.
-class PageFileSystem : public SheetFileSystem {
+// The POSIX file system over the page's in-memory folders, its own folder the default one; each
+// file saved is offered as a download.
+class PageFileSystem : public PosixFileSystem {
  public:
-  Opened openForWriting(const std::string& path) override { return open(path, O_TRUNC); }
-  Opened openForAppending(const std::string& path) override { return open(path, O_APPEND); }
-  int write(Handle handle, std::string_view bytes) override { return io::writeAll(handle, bytes); }
-  int close(Handle handle) override { return ::close(handle) == 0 ? 0 : errno; }
   int commit(const std::string& path) override {
-    page_file_saved(path.c_str());
-    return 0;
+    const int error = PosixFileSystem::commit(path);
+    if (error == 0) page_file_saved(path.c_str());
+    return error;
   }
   std::string defaultFolder() override { return kPageFolder; }
-
-  static constexpr const char* kPageFolder = "/home/web_user/Desktop/";
-
- private:
-  static Opened open(const std::string& path, int mode) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | mode, 0644);
-    return fd < 0 ? Opened{-1, errno} : Opened{fd, 0};
-  }
 };
 
 }  // namespace
 
 int runInPage(const PlayDialogue& play) {
-  ::mkdir("/home/web_user/Desktop", 0755);
+  ::mkdir(kPageFolder, 0755);
   PageCells cells;
   CellDisplay display(cells);
   PageKeyboard keyboard;

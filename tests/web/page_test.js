@@ -96,7 +96,7 @@ async function runCase(browser, c) {
     `--export=json:${expectedFolder}/character.json`,
     `--export=markdown:${expectedFolder}/character.md`];
   const expected = JSON.parse(execFileSync(reference, [expectedFolder, ...options],
-    { input: c.events.join("\n") + "\n", maxBuffer: 1 << 28 }).toString());
+    { input: c.events.join("\n") + "\n", maxBuffer: 1 << 28, stdio: ["pipe", "pipe", "pipe"] }).toString());
 
   const context = await browser.newContext({ acceptDownloads: true, viewport: { width: 1100, height: 800 } });
   const page = await context.newPage();
@@ -131,7 +131,9 @@ async function runCase(browser, c) {
     if (waits !== expected.waits.length)
       problems.push(`${waits} waits for a key, the POSIX build ${expected.waits.length}`);
     const status = await page.evaluate(() => window.nocturne.status());
-    if (status !== expected.status) problems.push(`status ${status}, expected ${expected.status}`);
+    if (status !== expected.status)
+      problems.push(`status ${status}, expected ${expected.status}; the page says: ` +
+                    (await page.textContent("#messages")));
     const difference = firstDifference(expected.end, await page.evaluate(shown));
     if (difference) problems.push(`the last screen: ${difference}`);
     const ended = await page.textContent("#status");
