@@ -3,7 +3,6 @@
 #include "web/page_main.h"
 
 #include <emscripten.h>
-#include <sys/stat.h>
 
 #include <optional>
 #include <string>
@@ -36,7 +35,7 @@ EM_ASYNC_JS(int, page_next_key, (char* buffer, int size), {
 namespace nocturne {
 namespace {
 
-// The folder a bare Enter at the folder question saves into.
+// The folder a bare Enter at the folder question saves into (the page makes it).
 constexpr const char* kPageFolder = "/home/web_user/Desktop/";
 
 // The grid's cells as the page's script reads them: a code point and an IBM colour each.
@@ -92,7 +91,6 @@ class PageFileSystem : public PosixFileSystem {
 }  // namespace
 
 int runInPage(const PlayDialogue& play) {
-  ::mkdir(kPageFolder, 0755);
   PageCells cells;
   CellDisplay display(cells);
   PageKeyboard keyboard;
