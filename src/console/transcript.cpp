@@ -57,7 +57,9 @@ TranscriptWriter::TranscriptWriter(Sink sink, bool repliesEchoed)
 void TranscriptWriter::grow(std::size_t bytes) {
   const std::size_t capacity =
       std::max(2 * capacity_, std::max(kPiece + kPiece / 4, size_ + bytes));
-  auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
+  // Left uninitialised, as make_unique_for_overwrite would (which the browser build's C++
+  // library lacks).
+  std::unique_ptr<char[]> buffer(new char[capacity]);
   if (size_ > 0) std::memcpy(buffer.get(), buffer_.get(), size_);
   buffer_ = std::move(buffer);
   capacity_ = capacity;
