@@ -1,6 +1,7 @@
 #include "console/float_text.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -126,6 +127,16 @@ std::string shortest(float value) {
   return sign + (plainLength <= int(exponent.size()) ? plainForm(best, magnitude) : exponent);
 }
 
+bool read(std::string_view text, float& value) {
+  const std::string copy(text);  // strtof needs the end of the text marked
+  char* end = nullptr;
+  errno = 0;
+  const float read = std::strtof(copy.c_str(), &end);
+  if (text.empty() || end != copy.c_str() + copy.size() || errno == ERANGE) return false;
+  value = read;
+  return true;
+}
+
 }  // namespace fallback
 
 std::string scientific(double value, int precision) {
@@ -136,6 +147,18 @@ std::string scientific(double value, int precision) {
   return std::string(buffer, result.ptr);
 #else
   return fallback::scientific(value, precision);
+#endif
+}
+
+bool read(std::string_view text, float& value) {
+#if NOCTURNE_FLOAT_TO_CHARS
+  float read = 0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), read);
+  if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return false;
+  value = read;
+  return true;
+#else
+  return fallback::read(text, value);
 #endif
 }
 

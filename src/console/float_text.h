@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace nocturne::float_text {
 
@@ -15,10 +16,16 @@ std::string scientific(double value, int precision);
 // to it of that length, in plain or exponent notation, whichever is shorter (plain on a tie).
 std::string shortest(float value);
 
-// The same without std::to_chars; the two above use these where the library lacks it.
+// As std::from_chars over the whole of a decimal number's text (digits, point, exponent): true
+// with the nearest float, false for text it does not read whole or a value out of range.
+bool read(std::string_view text, float& value);
+
+// The same without std::to_chars and std::from_chars; the three above use these where the
+// library lacks them.
 namespace fallback {
 std::string scientific(double value, int precision);
 std::string shortest(float value);
+bool read(std::string_view text, float& value);
 }  // namespace fallback
 
 }  // namespace nocturne::float_text

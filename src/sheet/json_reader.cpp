@@ -1,10 +1,10 @@
 #include "sheet/json_reader.h"
 
-#include <charconv>
 #include <cmath>
 #include <system_error>
 
 #include "console/cp437.h"
+#include "console/float_text.h"
 
 namespace nocturne {
 namespace {
@@ -205,8 +205,7 @@ class Parser {
     }
     const std::string_view number = text_.substr(start, at_ - start);
     value.type = JsonValue::Type::number;
-    const auto result = std::from_chars(number.data(), number.data() + number.size(), value.number);
-    if (result.ec != std::errc() || !std::isfinite(value.number))
+    if (!float_text::read(number, value.number) || !std::isfinite(value.number))
       return fail("a number too large for a rating", start);
     return true;
   }

@@ -1,12 +1,12 @@
 #include "sheet/sheet_reader.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <system_error>
 
 #include "console/console.h"
 #include "console/cp437.h"
+#include "console/float_text.h"
 #include "console/number_text.h"
 #include "sheet/json_reader.h"
 #include "sheet/sheet_layout.h"
@@ -36,9 +36,7 @@ std::optional<float> numberOf(std::string_view text) {
   if (text.size() < 2 || (text[0] != ' ' && text[0] != '-')) return std::nullopt;
   const std::string digits = (text[0] == '-' ? "-" : "") + std::string(text.substr(1));
   float value = 0;
-  const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (result.ec != std::errc() || result.ptr != digits.data() + digits.size() ||
-      !std::isfinite(value) || numberText(value) != text)
+  if (!float_text::read(digits, value) || !std::isfinite(value) || numberText(value) != text)
     return std::nullopt;
   return value;
 }

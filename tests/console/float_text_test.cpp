@@ -59,6 +59,23 @@ TEST(ScientificText, SixteenDigitsCorrectlyRounded) {
   }
 }
 
+TEST(FloatTextRead, ReadsWholeNumbersOnlyAndInRange) {
+  for (auto* read : {&float_text::read, &float_text::fallback::read}) {
+    float value = 7;
+    EXPECT_TRUE(read("2.5", value));
+    EXPECT_EQ(value, 2.5f);
+    EXPECT_TRUE(read("-0.1", value));
+    EXPECT_EQ(value, -0.1f);
+    EXPECT_TRUE(read("3e2", value));
+    EXPECT_EQ(value, 300);
+    value = 7;
+    for (const char* refused : {"", "1e50", "-1e50", "2.5x", "x"}) {
+      EXPECT_FALSE(read(refused, value)) << refused;
+      EXPECT_EQ(value, 7) << refused;
+    }
+  }
+}
+
 #if !defined(_LIBCPP_VERSION) || _LIBCPP_VERSION >= 14000
 // Where the library has std::to_chars, the fallback gives its digits on floats of every
 // magnitude: random bit patterns, and each power of two with its neighbours.
