@@ -179,6 +179,16 @@ int blocking(int fd) {
   return fd;
 }
 
+// A link in a folder others may write to is followed only when it is the saver's own or the
+// folder owner's: anyone else could have put it there to turn the save onto a file of the
+// saver's (the rule the kernel keeps for links in sticky shared folders).
+bool mayFollow(int folder, const struct stat& link) {
+  struct stat place {};
+  if (::fstat(folder, &place) != 0) return false;
+  if ((place.st_mode & (S_IWGRP | S_IWOTH)) == 0) return true;
+  return link.st_uid == ::geteuid() || link.st_uid == place.st_uid;
+}
+
 // Into place without replacing anything: a name taken meanwhile is EEXIST.
 int linkIntoPlace(int folder, const std::string& from, const std::string& to) {
 #ifdef __EMSCRIPTEN__
@@ -289,6 +299,7 @@ int FileWriter::resolveLinks(std::string& name, WritePolicy policy, struct stat&
     if (!S_ISLNK(status.st_mode)) return 0;
     if (policy == WritePolicy::keepExisting) return EEXIST;
     if (hops == kMaxLinks) return ELOOP;
+    if (!mayFollow(folder_, status)) return EACCES;
     char target[PATH_MAX];
     const ssize_t length = ::readlinkat(folder_, name.c_str(), target, sizeof target - 1);
     if (length < 0) return errno;

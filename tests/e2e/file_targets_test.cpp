@@ -217,5 +217,40 @@ TEST(SharedFolder, ASwappedTemporaryFileNeverRedirectsTheSave) {
   EXPECT_GT(swaps, 0u) << "the other user never got to swap a temporary file";
 }
 
+// A link in that shared folder put there by the other member is not followed: the save fails
+// and the saver's own file it points at stays as it was. The saver's own link is followed.
+TEST(SharedFolder, AnotherMembersLinkIsNotFollowed) {
+  if (::geteuid() != 0 || ::access("/usr/bin/setpriv", X_OK) != 0)
+    GTEST_SKIP() << "needs root and setpriv to be two users";
+  constexpr uid_t kSaver = 64001, kOther = 64002;
+  constexpr gid_t kGroup = 64000;
+  TempFolder shared, own;
+  ASSERT_EQ(::chown(shared.path.c_str(), 0, kGroup), 0);
+  ASSERT_EQ(::chmod(shared.path.c_str(), 0770), 0);
+  ASSERT_EQ(::chown(own.path.c_str(), kSaver, kSaver), 0);
+  const fs::path secret = own.path / "secret";
+  std::ofstream(secret) << "secret";
+  ASSERT_EQ(::chown(secret.c_str(), kSaver, kSaver), 0);
+  std::ofstream(shared.path / ".replies") << allEnterReplies();
+  const std::string saver = std::to_string(kSaver), group = std::to_string(kGroup);
+  const std::string command =
+      "cd '" + shared.path.string() + "' && HOME=. setpriv --reuid=" + saver + " --regid=" + saver +
+      " --groups=" + group + " '" + NOCTURNE_BINARY + "' <.replies >/dev/null 2>&1";
+  for (const uid_t owner : {kOther, kSaver}) {
+    fs::remove(shared.path / "char1.txt");
+    fs::create_symlink(secret, shared.path / "char1.txt");
+    ASSERT_EQ(::lchown((shared.path / "char1.txt").c_str(), owner, kGroup), 0);
+    const int status = std::system(command.c_str());
+    if (owner == kOther) {
+      EXPECT_NE(status, 0);
+      EXPECT_EQ(readFile(secret), "secret");
+    } else {
+      EXPECT_EQ(status, 0);
+      EXPECT_NE(readFile(secret), "secret");
+    }
+    EXPECT_TRUE(fs::is_symlink(shared.path / "char1.txt"));
+  }
+}
+
 }  // namespace
 }  // namespace nocturne
