@@ -106,8 +106,9 @@ TEST(SaveFromTheProgram, TheFolderReplyIsReadAsTheUserMeansIt) {
 // Under a Latin-1 locale the path is written in Latin-1: the name typed reaches an existing
 // folder of Latin-1 name, and the file's name is the Latin-1 bytes of what was typed.
 TEST(SaveFromTheProgram, ThePathIsInTheLocalesCharacterSet) {
-  if (::newlocale(LC_CTYPE_MASK, "fr_FR.ISO-8859-1", nullptr) == nullptr)
-    GTEST_SKIP() << "no fr_FR.ISO-8859-1 locale (.ci/run makes it)";
+  const locale_t latin1 = ::newlocale(LC_CTYPE_MASK, "fr_FR.ISO-8859-1", nullptr);
+  if (latin1 == nullptr) GTEST_SKIP() << "no fr_FR.ISO-8859-1 locale (.ci/run makes it)";
+  ::freelocale(latin1);
   TempFolder folder;
   fs::create_directory(folder.path / "caf\xE9");
   const auto run = runProgram(replies("caf\xC3\xA9", "Zo\xC3\xAB"), folder.path, {},
