@@ -153,25 +153,44 @@ TEST(RandomOutput, AKilledBatchLeavesWholeFilesAndNoTemporaryOnes) {
   EXPECT_GT(cut, 0) << "no run was cut short: the kills came too late";
 }
 
+// Two members of a group: the saver, with a private file of its own, and another member who may
+// rename entries in their shared folder (group-writable, without the sticky bit).
+class SharedFolder : public ::testing::Test {
+ protected:
+  static constexpr uid_t kSaver = 64001, kOther = 64002;
+  static constexpr gid_t kGroup = 64000;
+
+  void SetUp() override {
+    if (::geteuid() != 0 || ::access("/usr/bin/setpriv", X_OK) != 0)
+      GTEST_SKIP() << "needs root and setpriv to be two users";
+    ASSERT_EQ(::chown(shared.path.c_str(), 0, kGroup), 0);
+    ASSERT_EQ(::chmod(shared.path.c_str(), 0770), 0);
+    ASSERT_EQ(::chown(own.path.c_str(), kSaver, kSaver), 0);
+    ::chmod(own.path.c_str(), 0755);
+    std::ofstream(secret) << "secret";
+    ASSERT_EQ(::chown(secret.c_str(), kSaver, kSaver), 0);
+    ::chmod(secret.c_str(), 0600);
+    std::ofstream(shared.path / ".replies") << allEnterReplies();
+  }
+
+  // One whole dialogue as the saver, in the shared folder, saving char1.txt there; its status.
+  int saveAsTheSaver() const {
+    const std::string saver = std::to_string(kSaver), group = std::to_string(kGroup);
+    const std::string command = "cd '" + shared.path.string() +
+                                "' && HOME=. setpriv --reuid=" + saver + " --regid=" + saver +
+                                " --groups=" + group + " '" + NOCTURNE_BINARY +
+                                "' <.replies >/dev/null 2>&1";
+    return std::system(command.c_str());
+  }
+
+  TempFolder shared, own;
+  const fs::path secret = own.path / "secret";
+};
+
 // A folder shared by a group, without the sticky bit: each member may rename the others'
 // entries. While one saves into it, another swaps each new temporary file for a link to a
 // file of the first one's: that file must never be written or have its mode changed.
-TEST(SharedFolder, ASwappedTemporaryFileNeverRedirectsTheSave) {
-  if (::geteuid() != 0 || ::access("/usr/bin/setpriv", X_OK) != 0)
-    GTEST_SKIP() << "needs root and setpriv to be two users";
-  constexpr uid_t kSaver = 64001, kOther = 64002;
-  constexpr gid_t kGroup = 64000;
-  TempFolder shared, own;
-  ASSERT_EQ(::chown(shared.path.c_str(), 0, kGroup), 0);
-  ASSERT_EQ(::chmod(shared.path.c_str(), 0770), 0);
-  ASSERT_EQ(::chown(own.path.c_str(), kSaver, kSaver), 0);
-  ::chmod(own.path.c_str(), 0755);
-  const fs::path secret = own.path / "secret";
-  std::ofstream(secret) << "secret";
-  ASSERT_EQ(::chown(secret.c_str(), kSaver, kSaver), 0);
-  ::chmod(secret.c_str(), 0600);
-  std::ofstream(shared.path / ".replies") << allEnterReplies();
-
+TEST_F(SharedFolder, ASwappedTemporaryFileNeverRedirectsTheSave) {
   int ready[2];
   ASSERT_EQ(::pipe(ready), 0);
   const pid_t other = ::fork();
@@ -200,14 +219,7 @@ TEST(SharedFolder, ASwappedTemporaryFileNeverRedirectsTheSave) {
   }
   char byte;
   ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-  const std::string saver = std::to_string(kSaver), group = std::to_string(kGroup);
-  for (int n = 0; n < 20; ++n) {
-    const std::string command = "cd '" + shared.path.string() +
-                                "' && HOME=. setpriv --reuid=" + saver + " --regid=" + saver +
-                                " --groups=" + group + " '" + NOCTURNE_BINARY +
-                                "' <.replies >/dev/null 2>&1";
-    [[maybe_unused]] const int status = std::system(command.c_str());
-  }
+  for (int n = 0; n < 20; ++n) saveAsTheSaver();
   ::kill(other, SIGKILL);
   ::waitpid(other, nullptr, 0);
   EXPECT_EQ(readFile(secret), "secret");
@@ -219,28 +231,12 @@ TEST(SharedFolder, ASwappedTemporaryFileNeverRedirectsTheSave) {
 
 // A link in that shared folder put there by the other member is not followed: the save fails
 // and the saver's own file it points at stays as it was. The saver's own link is followed.
-TEST(SharedFolder, AnotherMembersLinkIsNotFollowed) {
-  if (::geteuid() != 0 || ::access("/usr/bin/setpriv", X_OK) != 0)
-    GTEST_SKIP() << "needs root and setpriv to be two users";
-  constexpr uid_t kSaver = 64001, kOther = 64002;
-  constexpr gid_t kGroup = 64000;
-  TempFolder shared, own;
-  ASSERT_EQ(::chown(shared.path.c_str(), 0, kGroup), 0);
-  ASSERT_EQ(::chmod(shared.path.c_str(), 0770), 0);
-  ASSERT_EQ(::chown(own.path.c_str(), kSaver, kSaver), 0);
-  const fs::path secret = own.path / "secret";
-  std::ofstream(secret) << "secret";
-  ASSERT_EQ(::chown(secret.c_str(), kSaver, kSaver), 0);
-  std::ofstream(shared.path / ".replies") << allEnterReplies();
-  const std::string saver = std::to_string(kSaver), group = std::to_string(kGroup);
-  const std::string command =
-      "cd '" + shared.path.string() + "' && HOME=. setpriv --reuid=" + saver + " --regid=" + saver +
-      " --groups=" + group + " '" + NOCTURNE_BINARY + "' <.replies >/dev/null 2>&1";
+TEST_F(SharedFolder, AnotherMembersLinkIsNotFollowed) {
   for (const uid_t owner : {kOther, kSaver}) {
     fs::remove(shared.path / "char1.txt");
     fs::create_symlink(secret, shared.path / "char1.txt");
     ASSERT_EQ(::lchown((shared.path / "char1.txt").c_str(), owner, kGroup), 0);
-    const int status = std::system(command.c_str());
+    const int status = saveAsTheSaver();
     if (owner == kOther) {
       EXPECT_NE(status, 0);
       EXPECT_EQ(readFile(secret), "secret");
