@@ -222,12 +222,6 @@ void markdownRow(std::string& out, const std::vector<std::string>& cells) {
   out += '\n';
 }
 
-std::string capitalized(std::string_view name) {
-  std::string out(name);
-  if (!out.empty() && out[0] >= 'a' && out[0] <= 'z') out[0] = static_cast<char>(out[0] - 32);
-  return out;
-}
-
 // Three groups side by side, a name and a rating column each, as the sheet has them.
 void markdownColumns(std::string& out, std::string_view heading,
                      const std::array<std::pair<std::string_view, FieldGroup>, 3>& groups,
@@ -278,7 +272,7 @@ std::string markdown(const Character& c, std::optional<std::uint32_t> seed) {
   markdownRow(out, {{}, {}});
   out += "|---|---|\n";
   for (std::string_view key : kIdentityOrder)
-    markdownRow(out, {capitalized(key),
+    markdownRow(out, {fieldLabel(field(FieldGroup::identity, key)),
                       markdownText(identityValue(rawText(field(FieldGroup::identity, key), c)))});
   auto text = [&](std::string_view key) {
     return trimmed(rawText(field(FieldGroup::character, key), c));
