@@ -94,7 +94,8 @@ async function runCase(browser, c) {
   const expectedFolder = path.join(folder, "expected");
   const options = [...(c.options || []),
     `--export=json:${expectedFolder}/character.json`,
-    `--export=markdown:${expectedFolder}/character.md`];
+    `--export=markdown:${expectedFolder}/character.md`,
+    `--export=pdf:${expectedFolder}/character.pdf`];
   const expected = JSON.parse(execFileSync(reference, [expectedFolder, ...options],
     { input: c.events.join("\n") + "\n", maxBuffer: 1 << 28, stdio: ["pipe", "pipe", "pipe"] }).toString());
 
