@@ -94,6 +94,7 @@ TEST(CharacterSet, UnreachableSetsAreAscii) {
       EXPECT_EQ(step.codePoint, static_cast<char32_t>(ch)) << set.name();
     }
     EXPECT_EQ(set.fromUtf8(printable), printable) << set.name();
+    EXPECT_EQ(set.decode("\x7F").status, cp437::Utf8Status::ok) << set.name();
     EXPECT_EQ(set.glyph(0x7F), "?") << set.name();  // the house, byte 127
     for (const auto& [bytes, status] : std::vector<std::pair<std::string, cp437::Utf8Status>>{
              {"a\xE9", cp437::Utf8Status::ok},
@@ -159,6 +160,11 @@ TEST(CharacterSet, DecodesTheBytesOfOneCharacter) {
        "a",
        S::invalid, 0, 1},
       {"UTF-8", "\xF0\x90\x80", S::incomplete, 0, 0},
+      // A byte that starts no character is no start of one cut off either.
+      {"UTF-8", "\xC0", S::invalid, 0, 1},
+      {"UTF-8", "\xC1\x80", S::invalid, 0, 1},
+      {"UTF-8", "\xF5\x80", S::invalid, 0, 1},
+      {"UTF-8", "\xF7", S::invalid, 0, 1},
       {"ISO-8859-1", "\xE9", S::ok, U'é', 1},
       {"ISO-8859-1", "\xE9\xE8", S::ok, U'é', 1},
       {"ISO-8859-15", "\xA4", S::ok, U'€', 1},
