@@ -1,5 +1,6 @@
 #include "console/cp437.h"
 
+#include <algorithm>
 #include <array>
 
 namespace nocturne::cp437 {
@@ -103,6 +104,9 @@ std::string toUtf8(std::string_view text) {
 }
 
 std::string textFileToUtf8(std::string_view text) {
+  // ASCII, as most texts are, is its own UTF-8.
+  const auto ascii = [](char c) { return static_cast<std::uint8_t>(c) < 0x80; };
+  if (std::all_of(text.begin(), text.end(), ascii)) return std::string(text);
   std::string out;
   out.reserve(text.size());
   for (char c : text) {
