@@ -15,6 +15,12 @@
 #else
 #define NOCTURNE_FLOAT_TO_CHARS 1
 #endif
+// Its floating-point std::from_chars came only in version 20.
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 200000
+#define NOCTURNE_FLOAT_FROM_CHARS 0
+#else
+#define NOCTURNE_FLOAT_FROM_CHARS 1
+#endif
 
 namespace nocturne::float_text {
 namespace {
@@ -151,7 +157,7 @@ std::string scientific(double value, int precision) {
 }
 
 bool read(std::string_view text, float& value) {
-#if NOCTURNE_FLOAT_TO_CHARS
+#if NOCTURNE_FLOAT_FROM_CHARS
   float read = 0;
   const auto result = std::from_chars(text.data(), text.data() + text.size(), read);
   if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return false;
