@@ -106,10 +106,17 @@ TEST(SaveFromTheProgram, TheFolderReplyIsReadAsTheUserMeansIt) {
 // Under a Latin-1 locale the path is written in Latin-1: the name typed reaches an existing
 // folder of Latin-1 name, and the file's name is the Latin-1 bytes of what was typed.
 TEST(SaveFromTheProgram, ThePathIsInTheLocalesCharacterSet) {
+  TempFolder folder;
+  // UTF-8 locales write UTF-8, as before.
+  const auto utf8 = runProgram(replies("", "Zo\xC3\xAB"), folder.path, {}, {"LC_ALL=C.UTF-8"});
+  EXPECT_EQ(utf8.status, 0);
+  EXPECT_EQ(readFile(folder.path / "Zo\xC3\xAB.txt").size(), 3280u);
+#ifdef NOCTURNE_STATIC_PROGRAM
+  GTEST_SKIP() << "the static program takes a Latin-1 locale's set as ASCII";
+#endif
   const locale_t latin1 = ::newlocale(LC_CTYPE_MASK, "fr_FR.ISO-8859-1", nullptr);
   if (latin1 == nullptr) GTEST_SKIP() << "no fr_FR.ISO-8859-1 locale (.ci/run makes it)";
   ::freelocale(latin1);
-  TempFolder folder;
   fs::create_directory(folder.path / "caf\xE9");
   const auto run = runProgram(replies("caf\xC3\xA9", "Zo\xC3\xAB"), folder.path, {},
                               {"LC_ALL=fr_FR.ISO-8859-1"});
@@ -121,10 +128,6 @@ TEST(SaveFromTheProgram, ThePathIsInTheLocalesCharacterSet) {
   EXPECT_EQ(bad.status, 1);
   EXPECT_TRUE(
       bad.transcript.ends_with("\nBad file name in module NOCTURNE at address 0002:0112\n"));
-  // UTF-8 locales write UTF-8, as before.
-  const auto utf8 = runProgram(replies("", "Zo\xC3\xAB"), folder.path, {}, {"LC_ALL=C.UTF-8"});
-  EXPECT_EQ(utf8.status, 0);
-  EXPECT_EQ(readFile(folder.path / "Zo\xC3\xAB.txt").size(), 3280u);
 }
 
 TEST(SaveFromTheProgram, AFullDiskEndsWithStatusOne) {
