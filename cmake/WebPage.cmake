@@ -6,15 +6,12 @@
 # the page itself: its HTML minifier fails).
 # ASYNCIFY instruments every function that may be on the stack while a key is awaited, which,
 # with the virtual calls, is nearly all of them. These never are (the writers and readers of the
-# formats, the option parser, the C library's number and character-set conversions and the
-# C++ streams and locales), so they stay as they are: a twentieth of the page gzipped.
+# formats, the option parser and the C library's number formatting), so they stay as they are.
+# The page links no C++ streams or locales and no character-set conversion tables: the program
+# uses none of the first, and the browser, whose only set is UTF-8, none of the second.
 set(nocturne_never_waiting
   "nocturne::*Pdf*" "nocturne::*pdf*" "nocturne::*Json*" "nocturne::readCharacter*"
-  "nocturne::*Reader*" "nocturne::cli::*Parser*"
-  "iconv*" "__floatscan" "printf_core" "fmt_fp" "vsscanf"
-  "std::__2::money_get*" "std::__2::money_put*" "std::__2::num_get*" "std::__2::num_put*"
-  "std::__2::locale*" "std::__2::basic_ostream*" "std::__2::basic_istream*"
-  "std::__2::basic_stringbuf*")
+  "nocturne::*Reader*" "nocturne::cli::*Parser*" "printf_core" "fmt_fp")
 list(JOIN nocturne_never_waiting "','" nocturne_never_waiting)
 set(nocturne_never_waiting "['${nocturne_never_waiting}']")
 set(nocturne_page_shell ${CMAKE_SOURCE_DIR}/src/web/page.html)

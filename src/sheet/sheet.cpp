@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -96,8 +95,12 @@ std::vector<std::string> columnCaptions(const SheetLine& above) {
   std::string_view box = above.front().literal;
   if (!box.starts_with(kBorder)) return words;
   box.remove_prefix(kBorder.size());
-  std::istringstream in{std::string(box.substr(0, box.find(kBorder)))};
-  for (std::string word; in >> word;) words.push_back(word);
+  box = box.substr(0, box.find(kBorder));
+  for (std::size_t at = box.find_first_not_of(' '); at != std::string_view::npos;) {
+    const std::size_t end = std::min(box.find(' ', at), box.size());
+    words.emplace_back(box.substr(at, end - at));
+    at = box.find_first_not_of(' ', end);
+  }
   return words;
 }
 

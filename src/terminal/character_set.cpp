@@ -1,11 +1,33 @@
 #include "terminal/character_set.h"
 
-#include <iconv.h>
 #include <langinfo.h>
 
 #include <cerrno>
 #include <clocale>
+#include <cstddef>
 #include <cstdint>
+
+#ifdef __EMSCRIPTEN__
+// The browser's only character set is UTF-8, which needs no conversion; its C library's
+// conversion tables would be a sixth of the page. Every set but UTF-8 is then taken as ASCII,
+// as where iconv lacks one.
+namespace {
+using iconv_t = void*;
+iconv_t iconv_open(const char*, const char*) {
+  errno = EINVAL;
+  return reinterpret_cast<iconv_t>(-1);
+}
+std::size_t iconv(iconv_t, char**, std::size_t*, char**, std::size_t*) {
+  errno = EINVAL;
+  return static_cast<std::size_t>(-1);
+}
+int iconv_close(iconv_t) {
+  return 0;
+}
+}  // namespace
+#else
+#include <iconv.h>
+#endif
 
 namespace nocturne {
 namespace {
