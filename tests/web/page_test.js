@@ -1,7 +1,8 @@
 // The browser edition in headless Chromium: the page opened from disk, whole dialogues typed key
 // by key, and at every wait for a key the screen, the cursor and the colours compared with what
 // the POSIX build shows at the same wait (page_reference); then the exit status, and each
-// download byte for byte against the file the POSIX build wrote.
+// download byte for byte against the file the POSIX build wrote; then ?random, pasting, leaving
+// mid-dialogue and the button for another character.
 //   node page_test.js PAGE REFERENCE NOCTURNE DATA OUTPUT
 // Exits 77 (skipped) when Chromium or the pinned playwright-core (npm ci here) is missing.
 "use strict";
@@ -185,6 +186,90 @@ async function badOption(browser) {
   return problems;
 }
 
+// ?random with identity options: no question, and the character offered in the four formats,
+// each the bytes of the same command line on the POSIX build.
+async function randomPage(browser) {
+  const folder = path.join(output, "random");
+  fs.rmSync(folder, { recursive: true, force: true });
+  const expectedFolder = path.join(folder, "expected");
+  fs.mkdirSync(expectedFolder, { recursive: true });
+  const options = ["--random", "--seed=5", "--name=Mira"];
+  execFileSync(program, [...options, "--output=" + expectedFolder]);
+  for (const format of ["json", "markdown", "pdf"])
+    execFileSync(program, [...options, "--format=" + format, "--output=" + expectedFolder]);
+  const context = await browser.newContext({ acceptDownloads: true });
+  const page = await context.newPage();
+  await page.goto("file://" + pagePath + "?random&seed=5&name=Mira");
+  await page.waitForFunction(() => window.nocturne && window.nocturne.status() !== null);
+  const problems = [];
+  const status = await page.evaluate(() => window.nocturne.status());
+  if (status !== 0) problems.push(`status ${status}, expected 0`);
+  const names = await page.$$eval("#downloads a", (links) => links.map((a) => a.download));
+  const wanted = fs.readdirSync(expectedFolder).sort();
+  if (JSON.stringify([...names].sort()) !== JSON.stringify(wanted))
+    problems.push(`downloads ${JSON.stringify(names)}, expected ${JSON.stringify(wanted)}`);
+  for (const name of names) {
+    const [download] = await Promise.all([page.waitForEvent("download"),
+      page.click(`#downloads a[download="${name}"]`)]);
+    const saved = path.join(folder, "downloaded-" + name);
+    await download.saveAs(saved);
+    const want = path.join(expectedFolder, name);
+    if (!fs.existsSync(want) || !fs.readFileSync(saved).equals(fs.readFileSync(want)))
+      problems.push(`download ${name} differs from the POSIX build's file`);
+  }
+  await context.close();
+  return problems;
+}
+
+// Pasted text is typed; leaving mid-dialogue asks first; after the break, the button starts the
+// dialogue again on the page as it was loaded.
+async function pasteLeaveAndAgain(browser) {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  const problems = [];
+  const dialogs = [];
+  page.on("dialog", (d) => { dialogs.push(d.type()); d.dismiss(); });
+  const waitFor = (n) => page.waitForFunction(
+    (k) => window.nocturne && window.nocturne.waiting() && window.nocturne.keyWaits() >= k, n);
+  await page.goto("file://" + pagePath);
+  await waitFor(1);
+  const first = await page.evaluate(() => window.nocturne.screen());
+  await page.evaluate(() => {
+    const data = new DataTransfer();
+    data.setData("text/plain", "Mira");
+    document.getElementById("keys").dispatchEvent(
+      new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }));
+  });
+  // Keys queued at once are read without a wait between them.
+  const shows = (text) => page.waitForFunction((t) => window.nocturne.waiting() &&
+    window.nocturne.screen().join("\n").includes(t), text, { timeout: 5000 }).then(() => true, () => false);
+  if (!(await shows("? Mira"))) problems.push("the pasted name is not on the screen");
+  const before = await page.evaluate(() => window.nocturne.keyWaits());
+  await page.keyboard.press("Enter");
+  await waitFor(before + 1);
+  await page.close({ runBeforeUnload: true });
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  if (!dialogs.includes("beforeunload")) problems.push("leaving mid-dialogue did not ask first");
+  if (page.isClosed()) {
+    problems.push("the page closed although leaving was refused");
+    await context.close();
+    return problems;
+  }
+  await page.click("#screen");
+  await page.keyboard.press("Control+c");
+  // The break drops the keys typed ahead of it: the Enter comes once it asks for one.
+  if (!(await shows("Hit any key"))) problems.push("Ctrl+C did not break");
+  await page.keyboard.press("Enter");
+  await page.waitForFunction(() => window.nocturne.status() !== null);
+  await page.click("#again");
+  await page.waitForFunction(() => window.nocturne.status() === null && window.nocturne.waiting());
+  const again = await page.evaluate(() => window.nocturne.screen());
+  if (JSON.stringify(again) !== JSON.stringify(first))
+    problems.push("another character does not start from the first question");
+  await context.close();
+  return problems;
+}
+
 (async () => {
   const browser = await chromium.launch({ executablePath: CHROMIUM, args: ["--no-sandbox"] });
   let failed = 0;
@@ -196,9 +281,11 @@ async function badOption(browser) {
     for (const p of problems) console.log("     " + p);
     failed += problems.length ? 1 : 0;
   }
-  if (!only || only === "bad_option") {
-    const problems = await badOption(browser);
-    console.log(`${problems.length ? "FAIL" : "ok  "} bad_option`);
+  const others = { bad_option: badOption, random: randomPage, paste_leave_again: pasteLeaveAndAgain };
+  for (const [name, check] of Object.entries(others)) {
+    if (only && only !== name) continue;
+    const problems = await check(browser);
+    console.log(`${problems.length ? "FAIL" : "ok  "} ${name}`);
     for (const p of problems) console.log("     " + p);
     failed += problems.length ? 1 : 0;
   }
