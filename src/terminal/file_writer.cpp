@@ -71,10 +71,24 @@ void onEndSignal(int signal, siginfo_t* info, void* context) {
   ::_exit(128 + signal);
 }
 
+// The timers' signals are left to whoever set the timer (a profiler, a fuzzer's watchdog): their
+// handlers return and the program goes on, so a handler in front of them must not end it.
+bool timerSignal(int signal) {
+  return signal == SIGALRM || signal == SIGVTALRM || signal == SIGPROF;
+}
+
+// The signals that end the program while a temporary file may be there.
+template <typename F>
+void forEachSignalToTidy(F f) {
+  forEachEndSignal([&f](int signal, bool fault) {
+    if (!timerSignal(signal)) f(signal, fault);
+  });
+}
+
 sigset_t endSignalSet() {
   sigset_t set;
   sigemptyset(&set);
-  forEachEndSignal([&set](int signal, bool) { sigaddset(&set, signal); });
+  forEachSignalToTidy([&set](int signal, bool) { sigaddset(&set, signal); });
   return set;
 }
 
@@ -86,7 +100,7 @@ bool ours(const struct sigaction& action) {
 // the last one (the terminal's, a test's) is then called after it.
 void installHandlers() {
   const sigset_t all = endSignalSet();
-  forEachEndSignal([&all](int signal, bool fault) {
+  forEachSignalToTidy([&all](int signal, bool fault) {
     if (signal >= kSignalSlots) return;
     struct sigaction found {};
     ::sigaction(signal, nullptr, &found);

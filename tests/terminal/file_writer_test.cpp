@@ -85,7 +85,7 @@ TEST(FileWriter, NamesUpToTheLongestAllowedAreWrittenAndReplaced) {
 // own (which still runs): the temporary file goes, the old file stays.
 TEST(FileWriter, ASignalThatEndsTheProgramRemovesTheTemporaryFile) {
   for (const bool ownHandler : {false, true}) {
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGALRM}) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGUSR1}) {
       TempFolder folder;
       const fs::path file = folder.path / "file";
       writeText(file, "older");
@@ -102,6 +102,24 @@ TEST(FileWriter, ASignalThatEndsTheProgramRemovesTheTemporaryFile) {
       EXPECT_EQ(namesIn(folder.path), std::vector<std::string>{"file"}) << ::strsignal(signal);
     }
   }
+}
+
+// A timer's signal belongs to whoever set the timer (a profiler, a fuzzer's watchdog): its
+// handler returns and the program goes on, writing the file to its end.
+TEST(FileWriter, ATimersSignalIsLeftToItsHandler) {
+  TempFolder folder;
+  const fs::path file = folder.path / "file";
+  const int status = inChild([&] {
+    std::signal(SIGALRM, [](int) {});
+    FileWriter writer;
+    if (writer.open(file.string(), WritePolicy::replace) != 0) return 1;
+    writer.write("half");
+    ::raise(SIGALRM);
+    writer.write(" and the rest");
+    return writer.commit() == 0 ? 0 : 3;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(readFile(file), "half and the rest");
 }
 
 }  // namespace
