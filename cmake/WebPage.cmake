@@ -8,8 +8,8 @@
 # call as one that may wait, which with the virtual calls is nearly all the code. So it
 # instruments only the functions that may be on the stack while a key is awaited: the keyboards
 # (the page's and those over it), the console and whatever is handed the console or a keyboard
-# (the steps, the flow, the play path from nocturne_run down), the std::function calls between
-# them, and the dynCall_ entries that the exception wrappers (invoke_*) call back through. A
+# (the steps, the flow, the command line's play path from nocturne_run down), the std::function
+# calls between them, and the dynCall_ entries the exception wrappers (invoke_*) call back. A
 # function that reads keys and matches none of these would stop the page at its first wait
 # (the page test catches it). The page also links with -Oz and emmalloc, smaller than the default.
 # The page links no C++ streams or locales and no character-set conversion tables: the program
@@ -17,8 +17,8 @@
 set(nocturne_may_wait
   "nocturne_run*" "dynCall_*" "std::__2::function*" "std::__2::__function::*"
   "nocturne::Console::*" "nocturne::*Console&*" "nocturne::*Keyboard*" "nocturne::LineEditor::*"
-  "nocturne::Menu*" "nocturne::*show*" "nocturne::CreationFlow::*" "nocturne::allocateRanks*"
-  "nocturne::cli::*")
+  "nocturne::Menu*" "nocturne::CreationFlow::*" "nocturne::allocateRanks*"
+  "nocturne::cli::CommandLine::*")
 list(JOIN nocturne_may_wait "','" nocturne_may_wait)
 set(nocturne_may_wait "['${nocturne_may_wait}']")
 set(nocturne_page_shell ${CMAKE_SOURCE_DIR}/src/web/page.html)
