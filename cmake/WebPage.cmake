@@ -1,6 +1,8 @@
 # The browser edition's program is one page, build-wasm/web/index.html, with the module inside
-# it (SINGLE_FILE): it opens from disk as from any static host, with no request of its own. The
-# page's script is src/web/page.html; the program runs when the page calls nocturne_run, and
+# it: it opens from disk as from any static host, with no request of its own. The module is in
+# it gzipped (cmake/web_page.cmake), which the page inflates with the browser's own
+# DecompressionStream: emscripten's SINGLE_FILE base64 of the raw module gzips an eighth bigger.
+# The page's script is src/web/page.html; the program runs when the page calls nocturne_run, and
 # its blocking key reads wait for the page's key events through ASYNCIFY. emcc writes the
 # module's script, which cmake/web_page.cmake puts into the page (Debian's emcc cannot write
 # the page itself: its HTML minifier fails).
@@ -25,12 +27,14 @@ set(nocturne_page_shell ${CMAKE_SOURCE_DIR}/src/web/page.html)
 set_target_properties(nocturne PROPERTIES
   OUTPUT_NAME nocturne SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/web-module)
 target_link_options(nocturne PRIVATE
-  --no-entry -sINVOKE_RUN=0 -sENVIRONMENT=web -sSINGLE_FILE=1
+  --no-entry -sINVOKE_RUN=0 -sENVIRONMENT=web
   -sEXPORTED_FUNCTIONS=_nocturne_run -sEXPORTED_RUNTIME_METHODS=ccall,FS
   -sALLOW_MEMORY_GROWTH=1 -Oz -sMALLOC=emmalloc -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536
   "-sASYNCIFY_ONLY=${nocturne_may_wait}")
 add_custom_command(TARGET nocturne POST_BUILD
   COMMAND ${CMAKE_COMMAND} -DSHELL=${nocturne_page_shell} -DSCRIPT=$<TARGET_FILE:nocturne>
+          -DMODULE=${CMAKE_BINARY_DIR}/web-module/nocturne.wasm
           -DPAGE=${CMAKE_BINARY_DIR}/web/index.html -P ${CMAKE_SOURCE_DIR}/cmake/web_page.cmake
   VERBATIM)
-set_property(TARGET nocturne APPEND PROPERTY LINK_DEPENDS ${nocturne_page_shell})
+set_property(TARGET nocturne APPEND PROPERTY LINK_DEPENDS ${nocturne_page_shell}
+             ${CMAKE_SOURCE_DIR}/cmake/web_page.cmake)

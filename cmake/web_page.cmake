@@ -1,7 +1,13 @@
-# cmake -DSHELL=page.html -DSCRIPT=module.js -DPAGE=index.html -P web_page.cmake: the page with
-# the module's script in place of its {{{ SCRIPT }}} line.
+# cmake -DSHELL=page.html -DSCRIPT=module.js -DMODULE=module.wasm -DPAGE=index.html -P
+# web_page.cmake: the page with the module's script in place of its {{{ SCRIPT }}} line, and
+# before it the module gzipped, as hex, which the page's script inflates.
 file(READ ${SHELL} shell)
 file(READ ${SCRIPT} script)
 string(REPLACE "</script" "<\\/script" script "${script}")
-string(REPLACE "{{{ SCRIPT }}}" "<script>\n${script}</script>" page "${shell}")
+file(ARCHIVE_CREATE OUTPUT ${PAGE}.module.gz PATHS ${MODULE} FORMAT raw COMPRESSION GZip
+     COMPRESSION_LEVEL 9)
+file(READ ${PAGE}.module.gz module HEX)
+file(REMOVE ${PAGE}.module.gz)
+set(module "<script type=\"text/plain\" id=\"nocturne-module\">${module}</script>")
+string(REPLACE "{{{ SCRIPT }}}" "${module}\n<script>\n${script}</script>" page "${shell}")
 file(WRITE ${PAGE} "${page}")
