@@ -304,7 +304,9 @@ void TerminalWriter::moveTo(int row, int column) {
     }
     fromLineStart("\r");
   } else if (row_ != 0) {
-    if (columnKnown) {
+    // A move down from the scrolling region stops at its bottom margin: below it, only
+    // absolutely.
+    if (columnKnown && (row <= kTextRows || row_ > kTextRows)) {
       const std::string vertical = row > row_ ? csi(row - row_, 'B') : csi(row_ - row, 'A');
       if (column == column_)
         keepShorter(best, vertical);
