@@ -15,6 +15,7 @@
 #include "console/cp437.h"
 #include "console/program_exit.h"
 #include "support/read_to_end.h"
+#include "support/terminal_model.h"
 
 namespace nocturne {
 namespace {
@@ -324,219 +325,11 @@ TEST(FdSink, ANonBlockingTerminalThatReadsLateGetsEveryByte) {
   EXPECT_TRUE(got == bytes) << got.size() << " of " << bytes.size() << " bytes";
 }
 
-// A small terminal for the sequences the display uses: it checks that no other control byte
-// arrives and that what it shows equals the console's screen.
-class MiniTerminal {
- public:
-  // repeats: what REP may repeat on this terminal; newlineReturns: the tty turns a line feed
-  // into CR LF (ONLCR, outside raw mode).
-  explicit MiniTerminal(int columns, Repeats repeats = Repeats::any, bool newlineReturns = false)
-      : columns_(columns),
-        cells_(kRows * columns, Cell{}),
-        repeats_(repeats),
-        newlineReturns_(newlineReturns) {}
-
-  void feed(std::string_view bytes) {
-    for (std::size_t i = 0; i < bytes.size();) {
-      const auto b = static_cast<std::uint8_t>(bytes[i]);
-      if (b == 0x1B && i + 1 < bytes.size() && (bytes[i + 1] == '=' || bytes[i + 1] == '>')) {
-        i += 2;  // the keypad modes
-      } else if (b == 0x1B) {
-        ASSERT_LT(i + 1, bytes.size());
-        ASSERT_EQ(bytes[i + 1], '[');
-        std::size_t j = i + 2;
-        while (j < bytes.size() && !(bytes[j] >= 0x40 && bytes[j] <= 0x7E)) ++j;
-        ASSERT_LT(j, bytes.size());
-        csi(std::string(bytes.substr(i + 2, j - i - 2)), bytes[j]);
-        afterGlyph_ = false;
-        i = j + 1;
-      } else if (b < 0x20) {
-        afterGlyph_ = false;
-        controlByte(b);
-        ++i;
-      } else {
-        ASSERT_NE(b, 0x7F);
-        const auto step = cp437::decodeUtf8(bytes.substr(i));
-        ASSERT_EQ(step.status, cp437::Utf8Status::ok);
-        const auto ch = step.codePoint == U' ' ? std::optional<std::uint8_t>(' ')
-                                               : cp437::fromUnicode(step.codePoint);
-        std::uint8_t byte = ch ? *ch : 0;
-        if (!ch) {
-          for (int v = 1; v < 256; ++v) {
-            if (cp437::toUnicode(std::uint8_t(v)) == step.codePoint) byte = std::uint8_t(v);
-          }
-        }
-        print(byte);
-        last_ = byte, lastIsAscii_ = step.codePoint < 0x7F, afterGlyph_ = true;
-        i += step.length;
-      }
-    }
-  }
-
-  void controlByte(std::uint8_t b) {
-    if (b == '\r') {
-      col_ = 1, wrap_ = false;
-    } else if (b == '\n') {
-      if (newlineReturns_) col_ = 1;
-      if (row_ == bottom_)
-        scrollUp();
-      else
-        ++row_;
-      wrap_ = false;
-    } else if (b == '\b') {
-      col_ = std::max(1, col_ - 1), wrap_ = false;
-    } else {
-      ASSERT_EQ(b, '\a') << "control byte " << int(b);
-    }
-  }
-  void print(std::uint8_t byte) {
-    if (wrap_) {
-      col_ = 1, wrap_ = false;
-      if (row_ == bottom_)
-        scrollUp();
-      else
-        ++row_;
-    }
-    at(row_, col_) = Cell{byte, std::uint8_t(colour_)};
-    if (col_ == columns_)
-      wrap_ = true;
-    else
-      ++col_;
-  }
-
-  void expectShows(const Screen& screen) const {
-    for (int r = 1; r <= kRows; ++r) {
-      for (int c = 1; c <= kColumns; ++c) {
-        Cell want = screen.at(r, c);
-        Cell got = cells_[(r - 1) * columns_ + c - 1];
-        if (want.ch == 0) want.ch = ' ';
-        if (want.ch == ' ') want.colour = got.colour;  // a blank shows no colour
-        ASSERT_EQ(int(got.ch), int(want.ch)) << "row " << r << " column " << c;
-        ASSERT_EQ(int(got.colour), int(want.colour)) << "row " << r << " column " << c;
-      }
-    }
-    for (int r = 1; r <= kRows; ++r)  // a wider window's own columns stay blank
-      for (int c = kColumns + 1; c <= columns_; ++c)
-        ASSERT_TRUE(blank(cells_[(r - 1) * columns_ + c - 1])) << "row " << r << " column " << c;
-    ASSERT_EQ(row_, screen.row());
-    ASSERT_EQ(col_, screen.pastEnd() ? kColumns : screen.column());
-  }
-
-  // The cursor position reports sent, taken by the test.
-  std::vector<std::pair<int, int>> takeReports() { return std::exchange(reports_, {}); }
-  // REPs of glyphs the terminal does not repeat: the probe's only.
-  int ignoredRepeats() const { return ignoredRepeats_; }
-
- private:
-  Cell& at(int r, int c) { return cells_[(r - 1) * columns_ + c - 1]; }
-  void scrollUp() {
-    for (int r = top_; r < bottom_; ++r) {
-      for (int c = 1; c <= columns_; ++c) at(r, c) = at(r + 1, c);
-    }
-    for (int c = 1; c <= columns_; ++c) at(bottom_, c) = Cell{};
-  }
-  void csi(const std::string& p, char final) {
-    if (p.starts_with("?")) {  // private modes and the cursor size: nothing shown changes
-      ASSERT_NE(std::string_view("hlsrc").find(final), std::string_view::npos) << p << final;
-      return;
-    }
-    std::vector<int> n;
-    std::size_t start = 0;
-    while (start <= p.size()) {
-      const auto end = std::min(p.find(';', start), p.size());
-      n.push_back(std::atoi(p.substr(start, end - start).c_str()));
-      start = end + 1;
-    }
-    auto arg = [&](std::size_t k, int fallback) { return k < n.size() && n[k] ? n[k] : fallback; };
-    if (final == 'b') {  // REP: only right after a glyph; ignored where the terminal lacks it
-      ASSERT_TRUE(afterGlyph_) << "REP after no glyph";
-      if (repeats_ == Repeats::none || (repeats_ == Repeats::ascii && !lastIsAscii_)) {
-        ++ignoredRepeats_;
-        return;
-      }
-      for (int k = arg(0, 1); k > 0; --k) print(last_);
-      return;
-    }
-    if (final == 'n') {  // a cursor position request, answered at once
-      ASSERT_EQ(p, "6");
-      reports_.push_back({row_, col_});
-      return;
-    }
-    wrap_ = false;
-    switch (final) {
-      case 'H':
-        row_ = arg(0, 1), col_ = arg(1, 1);
-        break;
-      case 'A':
-        row_ -= arg(0, 1);
-        break;
-      case 'B':
-        row_ += arg(0, 1);
-        break;
-      case 'C':
-        col_ = std::min(columns_, col_ + arg(0, 1));
-        break;
-      case 'D':
-        col_ = std::max(1, col_ - arg(0, 1));
-        break;
-      case 'J':
-        ASSERT_EQ(p, "2");
-        std::fill(cells_.begin(), cells_.end(), Cell{});
-        break;
-      case 'K':
-        ASSERT_EQ(p, "");
-        for (int c = col_; c <= columns_; ++c) at(row_, c) = Cell{};
-        break;
-      case 'r':
-        top_ = arg(0, 1), bottom_ = arg(1, kRows), row_ = col_ = 1;
-        break;
-      case 'X':  // ECH: the cursor stays
-        for (int c = col_; c < std::min(columns_ + 1, col_ + arg(0, 1)); ++c) at(row_, c) = Cell{};
-        break;
-      case '@': {  // ICH: the rest of the row moves right, its end falls off
-        const int k = std::min(arg(0, 1), columns_ - col_ + 1);
-        for (int c = columns_; c >= col_ + k; --c) at(row_, c) = at(row_, c - k);
-        for (int c = col_; c < col_ + k; ++c) at(row_, c) = Cell{};
-        break;
-      }
-      case 'P': {  // DCH: the rest of the row moves left, blanks come in at its end
-        const int k = std::min(arg(0, 1), columns_ - col_ + 1);
-        for (int c = col_; c + k <= columns_; ++c) at(row_, c) = at(row_, c + k);
-        for (int c = columns_ - k + 1; c <= columns_; ++c) at(row_, c) = Cell{};
-        break;
-      }
-      case 'm':
-        for (int code : n) {
-          if (code >= 30 && code <= 37) colour_ = std::string_view("04261537")[code - 30] - '0';
-          if (code >= 90 && code <= 97) colour_ = 8 + std::string_view("04261537")[code - 90] - '0';
-        }
-        break;
-      case 'q':
-      case 'h':
-      case 'l':
-        break;
-      default:
-        FAIL() << "unexpected sequence " << p << final;
-    }
-  }
-
-  int columns_;
-  std::vector<Cell> cells_;
-  std::vector<std::pair<int, int>> reports_;
-  int ignoredRepeats_ = 0;
-  Repeats repeats_;
-  bool newlineReturns_;
-  int row_ = 1, col_ = 1, top_ = 1, bottom_ = kRows, colour_ = 7;
-  bool wrap_ = false;
-  std::uint8_t last_ = 0;
-  bool lastIsAscii_ = false, afterGlyph_ = false;
-};
-
 // Random console-like changes (runs of any bytes in any colour, runs of one character, blanks,
 // a character inserted or deleted inside a row, line breaks with scrolls, clears, cursor moves
 // including the past-the-end state), on terminals 80 and 100 columns wide, with and without
 // REP, with a line feed that also returns: after every present the terminal shows exactly the
-// screen.
+// screen, and (the strict terminal) no move leans on the terminal's clamping or wrap.
 TEST(TerminalDisplay, TerminalAlwaysShowsTheScreen) {
   const struct {
     const char* term;
@@ -550,12 +343,17 @@ TEST(TerminalDisplay, TerminalAlwaysShowsTheScreen) {
       for (bool newlineReturns : {false, true}) {
         SCOPED_TRACE(std::string(t.term) + " " + std::to_string(columns) +
                      (newlineReturns ? " ONLCR" : ""));
+        // With ONLCR a lenient terminal, which clamps and wraps as a real one does.
+        const testing::TerminalModel::Settings settings{.columns = columns,
+                                                        .repeats = t.repeats,
+                                                        .strict = !newlineReturns,
+                                                        .newlineReturns = newlineReturns};
         std::mt19937 random(7);
         StringSink sink;
         std::string finals;  // of the sequences sent, and '\n' for a scroll of several rows
         TerminalDisplay display(sink, TerminalProfile::from(t.term, nullptr));
         display.probeRepeats();
-        MiniTerminal terminal(columns, t.repeats, newlineReturns);
+        testing::TerminalModel terminal(settings);
         Screen screen;
         const auto anyByte = [&] { return std::uint8_t(random() % 256); };
         for (int step = 0; step < 3000; ++step) {
@@ -598,8 +396,9 @@ TEST(TerminalDisplay, TerminalAlwaysShowsTheScreen) {
               if (end != std::string::npos) finals += bytes[end];
             }
             if (bytes.find("\n\n") != std::string::npos) finals += '\n';
-            terminal.feed(bytes);
-            ASSERT_NO_FATAL_FAILURE(terminal.expectShows(screen)) << "step " << step;
+            terminal.write(bytes);
+            ASSERT_EQ(terminal.fault(), "") << "step " << step << ::testing::PrintToString(bytes);
+            ASSERT_EQ(terminal.differences(screen), "") << "step " << step;
             for (const auto& [r, c] : terminal.takeReports()) display.positionReported(r, c);
           }
         }
@@ -610,9 +409,10 @@ TEST(TerminalDisplay, TerminalAlwaysShowsTheScreen) {
         EXPECT_LE(terminal.ignoredRepeats(), 2) << "REP beyond the probe's";
         display.repaint();
         display.present(screen);
-        MiniTerminal fresh(columns, t.repeats, newlineReturns);
-        fresh.feed(sink.take());
-        ASSERT_NO_FATAL_FAILURE(fresh.expectShows(screen));
+        testing::TerminalModel fresh(settings);
+        fresh.write(sink.take());
+        ASSERT_EQ(fresh.fault(), "");
+        ASSERT_EQ(fresh.differences(screen), "");
       }
     }
   }
