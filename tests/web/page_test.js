@@ -88,6 +88,26 @@ const shown = () => ({
   colours: window.nocturne.colours(),
 });
 
+// Each file the POSIX build wrote into expectedFolder is offered, with the same bytes, and
+// nothing else; the downloads are kept in folder beside them.
+async function compareDownloads(page, folder, expectedFolder) {
+  const problems = [];
+  const names = await page.$$eval("#downloads a", (links) => links.map((a) => a.download));
+  const wanted = fs.readdirSync(expectedFolder).sort();
+  if (JSON.stringify([...names].sort()) !== JSON.stringify(wanted))
+    problems.push(`downloads ${JSON.stringify(names)}, expected ${JSON.stringify(wanted)}`);
+  for (const name of names) {
+    const [download] = await Promise.all([page.waitForEvent("download"),
+      page.click(`#downloads a[download="${name}"]`)]);
+    const saved = path.join(folder, "downloaded-" + name);
+    await download.saveAs(saved);
+    const want = path.join(expectedFolder, name);
+    if (!fs.existsSync(want) || !fs.readFileSync(saved).equals(fs.readFileSync(want)))
+      problems.push(`download ${name} differs from the POSIX build's file`);
+  }
+  return problems;
+}
+
 async function runCase(browser, c) {
   const folder = path.join(output, c.name);
   fs.rmSync(folder, { recursive: true, force: true });
@@ -142,20 +162,7 @@ async function runCase(browser, c) {
     if (ended !== `The program has ended (status ${expected.status}).`)
       problems.push(`the page says "${ended}"`);
     await page.screenshot({ path: path.join(folder, "end.png"), fullPage: true });
-    // Each file the POSIX build wrote is offered, with the same bytes, and nothing else.
-    const names = await page.$$eval("#downloads a", (links) => links.map((a) => a.download));
-    const wanted = fs.readdirSync(expectedFolder).sort();
-    if (JSON.stringify([...names].sort()) !== JSON.stringify(wanted))
-      problems.push(`downloads ${JSON.stringify(names)}, expected ${JSON.stringify(wanted)}`);
-    for (const name of names) {
-      const [download] = await Promise.all([page.waitForEvent("download"),
-        page.click(`#downloads a[download="${name}"]`)]);
-      const saved = path.join(folder, "downloaded-" + name);
-      await download.saveAs(saved);
-      const want = path.join(expectedFolder, name);
-      if (!fs.existsSync(want) || !fs.readFileSync(saved).equals(fs.readFileSync(want)))
-        problems.push(`download ${name} differs from the POSIX build's file`);
-    }
+    problems.push(...(await compareDownloads(page, folder, expectedFolder)));
   }
   problems.push(...errors.map((e) => "page error: " + e));
   await context.close();
@@ -204,19 +211,7 @@ async function randomPage(browser) {
   const problems = [];
   const status = await page.evaluate(() => window.nocturne.status());
   if (status !== 0) problems.push(`status ${status}, expected 0`);
-  const names = await page.$$eval("#downloads a", (links) => links.map((a) => a.download));
-  const wanted = fs.readdirSync(expectedFolder).sort();
-  if (JSON.stringify([...names].sort()) !== JSON.stringify(wanted))
-    problems.push(`downloads ${JSON.stringify(names)}, expected ${JSON.stringify(wanted)}`);
-  for (const name of names) {
-    const [download] = await Promise.all([page.waitForEvent("download"),
-      page.click(`#downloads a[download="${name}"]`)]);
-    const saved = path.join(folder, "downloaded-" + name);
-    await download.saveAs(saved);
-    const want = path.join(expectedFolder, name);
-    if (!fs.existsSync(want) || !fs.readFileSync(saved).equals(fs.readFileSync(want)))
-      problems.push(`download ${name} differs from the POSIX build's file`);
-  }
+  problems.push(...(await compareDownloads(page, folder, expectedFolder)));
   await context.close();
   return problems;
 }
