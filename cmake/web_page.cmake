@@ -4,6 +4,9 @@
 file(READ ${SHELL} shell)
 file(READ ${SCRIPT} script)
 string(REPLACE "</script" "<\\/script" script "${script}")
+# The page's folder, made here too: a fresh build has none before this writes into it.
+get_filename_component(folder ${PAGE} DIRECTORY)
+file(MAKE_DIRECTORY ${folder})
 file(ARCHIVE_CREATE OUTPUT ${PAGE}.module.gz PATHS ${MODULE} FORMAT raw COMPRESSION GZip
      COMPRESSION_LEVEL 9)
 file(READ ${PAGE}.module.gz module HEX)
