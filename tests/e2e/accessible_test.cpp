@@ -7,11 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "support/full_runs.h"
 #include "support/golden.h"
 #include "support/run_program.h"
 
 namespace nocturne {
 namespace {
+
+using testing::fullRuns;
 
 using testing::matchesGolden;
 using testing::readFile;
@@ -19,10 +22,6 @@ using testing::runProgram;
 using testing::TempFolder;
 
 constexpr const char* kDefaultSavePath = "char1.txt";
-
-std::filesystem::path runs() {
-  return std::filesystem::path(NOCTURNE_TEST_DATA) / "full_runs";
-}
 
 struct Outcome {
   testing::ProgramRun program;
@@ -40,17 +39,18 @@ Outcome play(const std::string& replies, const std::vector<std::string>& argumen
 // malkavian: a refused Disciplines pass, an invalid Road first, the derangement chooser, two
 // identity fields left empty, a reply in double quotes.
 TEST(Accessible, AWholeRunMatchesTheCheckedTranscript) {
-  const Outcome run = play(readFile(runs() / "malkavian.replies"), {"--accessible"});
+  const Outcome run = play(readFile(fullRuns() / "malkavian.replies"), {"--accessible"});
   EXPECT_EQ(run.program.status, 0);
-  EXPECT_TRUE(matchesGolden(run.program.transcript, runs() / "malkavian.accessible.transcript"));
-  EXPECT_TRUE(matchesGolden(run.saved, runs() / "malkavian.sheet.txt"));
+  EXPECT_TRUE(
+      matchesGolden(run.program.transcript, fullRuns() / "malkavian.accessible.transcript"));
+  EXPECT_TRUE(matchesGolden(run.saved, fullRuns() / "malkavian.sheet.txt"));
 }
 
 // Only what is written to the screen differs: the status, the saved file and the exports.
 TEST(Accessible, TheSameRepliesMakeTheSameCharacterAndFile) {
   for (const char* name : {"typical", "all_enter", "malkavian"}) {
     SCOPED_TRACE(name);
-    const std::string replies = readFile(runs() / (std::string(name) + ".replies"));
+    const std::string replies = readFile(fullRuns() / (std::string(name) + ".replies"));
     TempFolder exports;
     const std::string plainJson = (exports.path / "plain.json").string();
     const std::string spokenJson = (exports.path / "spoken.json").string();
@@ -65,7 +65,7 @@ TEST(Accessible, TheSameRepliesMakeTheSameCharacterAndFile) {
 }
 
 TEST(Accessible, TheEnvironmentVariableSetIsTheOption) {
-  const std::string replies = readFile(runs() / "all_enter.replies");
+  const std::string replies = readFile(fullRuns() / "all_enter.replies");
   const Outcome option = play(replies, {"--accessible"});
   const Outcome plain = play(replies, {});
   EXPECT_EQ(play(replies, {}, {"ACCESSIBLE=1"}).program.transcript, option.program.transcript);
@@ -79,7 +79,8 @@ TEST(Accessible, TheEnvironmentVariableSetIsTheOption) {
 TEST(Accessible, LinesFitTheScreenWithoutDrawing) {
   for (const char* name : {"typical", "all_enter", "malkavian"}) {
     SCOPED_TRACE(name);
-    const Outcome run = play(readFile(runs() / (std::string(name) + ".replies")), {"--accessible"});
+    const Outcome run =
+        play(readFile(fullRuns() / (std::string(name) + ".replies")), {"--accessible"});
     std::istringstream lines(run.program.transcript);
     for (std::string line; std::getline(lines, line);) {
       std::size_t columns = 0;

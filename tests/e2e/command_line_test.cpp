@@ -8,20 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "support/full_runs.h"
 #include "support/run_program.h"
 
 namespace nocturne {
 namespace {
+
+using testing::fullRuns;
 
 using testing::readFile;
 using testing::runProgram;
 using testing::TempFolder;
 
 constexpr const char* kDefaultSavePath = "char1.txt";
-
-std::filesystem::path fullRuns() {
-  return std::filesystem::path(NOCTURNE_TEST_DATA) / "full_runs";
-}
 
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;

@@ -7,20 +7,19 @@
 #include <filesystem>
 #include <string>
 
+#include "support/full_runs.h"
 #include "support/golden.h"
 #include "support/run_program.h"
 
 namespace nocturne {
 namespace {
 
+using testing::fullRuns;
+
 using testing::matchesGolden;
 using testing::readFile;
 using testing::runProgram;
 using testing::TempFolder;
-
-std::filesystem::path fullRuns() {
-  return std::filesystem::path(NOCTURNE_TEST_DATA) / "full_runs";
-}
 
 // The bytes from code page 437 to UTF-8 through the C library's converter, CRs dropped.
 std::string throughIconv(const std::string& cp437) {

@@ -12,10 +12,13 @@
 #include <utility>
 #include <vector>
 
+#include "support/full_runs.h"
 #include "support/tmux.h"
 
 namespace nocturne {
 namespace {
+
+using testing::fullRuns;
 
 namespace fs = std::filesystem;
 using testing::readFile;
@@ -23,10 +26,6 @@ using testing::runProgram;
 using testing::shellQuoted;
 using testing::TempFolder;
 using testing::Tmux;
-
-fs::path fullRuns() {
-  return fs::path(NOCTURNE_TEST_DATA) / "full_runs";
-}
 
 // The program's home is the pane's folder, without a desktop: a save with an empty folder reply
 // lands there, and the replies are kept under it.

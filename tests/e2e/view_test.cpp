@@ -11,19 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "support/full_runs.h"
 #include "support/run_program.h"
 
 namespace nocturne {
 namespace {
 
+using testing::fullRuns;
+
 using testing::readFile;
 using testing::runProgram;
 using testing::TempFolder;
 namespace fs = std::filesystem;
-
-fs::path fullRuns() {
-  return fs::path(NOCTURNE_TEST_DATA) / "full_runs";
-}
 
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
